@@ -1,0 +1,6 @@
+#pragma once
+// The program's name, version and date with its author credit. The console
+// banner, the first line of the report and the header comment of the music
+// source all show this one text.
+
+constexpr char banner_text[] = "Tonewright v1.04 - 03.08.2007 by the Tonewright developers";

@@ -1,0 +1,40 @@
+#include "console.h"
+
+#include "io_failure.h"
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace {
+constexpr char console_name[] = "standard output";
+// Select graphic rendition "bold": bright foreground, background untouched.
+constexpr char bright_attribute[] = "\x1b[1m";
+}
+
+void set_console_colour()
+{
+    if (isatty(STDOUT_FILENO))
+        console_write(bright_attribute);
+}
+
+void console_write(const char* text)
+{
+    if (std::fputs(text, stdout) == EOF || std::fflush(stdout) == EOF)
+        fail_io(last_error_number(), io_write, console_name);
+}
+
+void console_end_line()
+{
+    console_write("\n");
+}
+
+void console_line(const char* text)
+{
+    console_write(text);
+    console_end_line();
+}
+
+void console_line(const short_string& line)
+{
+    console_line(line.text);
+}

@@ -1,0 +1,19 @@
+#pragma once
+// The converter's console: standard output, one line feed per line. Every
+// write is pushed out and checked at once, so a console that cannot be
+// written (a full device) ends the run like any other failed write.
+
+#include "short_string.h"
+
+// How much progress the converter reports, fixed in the build: progress lines
+// need a level above 0, per-pattern detail a level above 1. File contents
+// never depend on it.
+constexpr int verbosity = 1;
+
+// Bright white on the background already set; only on a terminal.
+void set_console_colour();
+
+void console_write(const char* text);  // no line end
+void console_line(const char* text);
+void console_line(const short_string& line);
+void console_end_line();

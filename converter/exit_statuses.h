@@ -1,0 +1,8 @@
+#pragma once
+// Exit statuses of the converter beyond the I/O error numbers, which a failed
+// file or console operation uses as its status (see io_failure.h).
+
+constexpr int exit_complete = 0;
+constexpr int exit_usage = 1;
+constexpr int exit_module_beyond_model = 65;  // more positions or patterns than the song model holds
+constexpr int exit_output_over_input = 73;    // an output name is the input file itself

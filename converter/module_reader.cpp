@@ -1,0 +1,291 @@
+#include "module_reader.h"
+
+#include "console.h"
+#include "exit_statuses.h"
+#include "io_failure.h"
+#include "note_tables.h"
+#include "song.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+
+// The module file, as read here:
+//
+//   offset              size  content
+//   0                     20  song title, padded with zero bytes
+//   20 + 30 * (s - 1)     22  name of sample s (1..31)
+//   42 + 30 * (s - 1)      2  sample length in words
+//   44 + 30 * (s - 1)      1  finetune (low four bits)
+//   45 + 30 * (s - 1)      1  volume
+//   46 + 30 * (s - 1)      2  repeat start in words
+//   48 + 30 * (s - 1)      2  repeat length in words
+//   950                    1  song length
+//   951                    1  restart byte, not used
+//   952                  128  order table
+//   1080                   4  tracker id, such as M.K.
+//   1084        1024 a pattern  patterns 0, 1, .. highest_pattern
+//
+// A pattern is 64 rows of four 4-byte cells, channel 0 first. Numbers are
+// big-endian. The file is read front to back, one byte per request.
+//
+// Most reads are guarded: at the end of the file they are skipped and their
+// destination keeps what it held. The eight bytes after each sample name are
+// not guarded, so a file too short to hold the sample headers fails there.
+
+namespace {
+
+constexpr int title_size = 20;
+constexpr int sample_name_size = 22;
+constexpr int tracker_id_size = 4;
+constexpr int cell_size = 4;
+
+constexpr std::uint8_t high_nibble = 0xF0;
+constexpr std::uint8_t low_nibble = 0x0F;
+constexpr int nibble_bits = 4;
+constexpr int byte_bits = 8;
+
+constexpr std::uint8_t position_jump = 11;
+
+// The open module and the two places its bytes pass through. Both buffers
+// keep their bytes from one read to the next, so a skipped read at the end of
+// the file leaves the previous byte in place.
+struct module_file {
+    std::FILE* stream;
+    const char* path;
+    std::uint8_t name_byte;                // title, sample name and tracker id bytes
+    std::uint8_t read_buffer[cell_size];   // header words, the restart byte, cells
+    bool ended_early;                      // some guarded read was skipped
+};
+
+module_file module;
+
+void open_module(const char* path)
+{
+    module = module_file{};
+    module.path = path;
+    errno = 0;
+    module.stream = std::fopen(path, "rb");
+    if (module.stream == nullptr)
+        fail_io(last_error_number(), io_open, path);
+}
+
+void close_module()
+{
+    errno = 0;
+    if (std::fclose(module.stream) == EOF)
+        fail_io(last_error_number(), io_close, module.path);
+}
+
+// Looks one byte ahead without taking it.
+bool at_end_of_module()
+{
+    int next = std::getc(module.stream);
+    if (next == EOF) {
+        if (std::ferror(module.stream))
+            fail_io(last_error_number(), io_read, module.path);
+        return true;
+    }
+    std::ungetc(next, module.stream);
+    return false;
+}
+
+std::uint8_t read_byte()
+{
+    int next = std::getc(module.stream);
+    if (next == EOF) {
+        if (std::ferror(module.stream))
+            fail_io(last_error_number(), io_read, module.path);
+        fail_io(error_read_short, io_read, module.path);
+    }
+    return static_cast<std::uint8_t>(next);
+}
+
+void read_guarded(std::uint8_t& destination)
+{
+    if (at_end_of_module()) {
+        module.ended_early = true;
+        return;
+    }
+    destination = read_byte();
+}
+
+// Zero bytes are skipped, not taken as the end: A, B, 0, C reads as ABC.
+void read_string(short_string& string, int size)
+{
+    clear(string);
+    for (int index = 0; index < size; ++index) {
+        read_guarded(module.name_byte);
+        if (module.name_byte != 0)
+            append_char(string, static_cast<char>(module.name_byte));
+    }
+}
+
+// A count of 16-bit words, stored in bytes and kept in 16 bits.
+std::uint16_t read_word_as_bytes()
+{
+    module.read_buffer[0] = read_byte();
+    module.read_buffer[1] = read_byte();
+    unsigned words = (module.read_buffer[0] << byte_bits) | module.read_buffer[1];
+    return static_cast<std::uint16_t>(words * 2);
+}
+
+void read_sample(sample_type& sample)
+{
+    read_string(sample.name, sample_name_size);
+    sample.length = read_word_as_bytes();
+    sample.finetune = read_byte();
+    sample.finetune &= low_nibble;
+    sample.volume = read_byte();
+    sample.repeat_position = read_word_as_bytes();
+    sample.repeat_length = read_word_as_bytes();
+}
+
+void refuse_module(short_string& reason)
+{
+    append(reason, "; the module cannot be converted.");
+    console_line(reason);
+    std::exit(exit_module_beyond_model);
+}
+
+void append_number(short_string& string, int number)
+{
+    char digits[16];
+    std::snprintf(digits, sizeof digits, "%d", number);
+    append(string, digits);
+}
+
+// The model holds 128 order positions and 128 patterns; a module that plays
+// more is refused rather than read past the ends of the arrays.
+void check_module_fits_model()
+{
+    short_string reason;
+    clear(reason);
+    append(reason, " >> Error: The song length ");
+    if (song.song_length > position_count) {
+        append_number(reason, song.song_length);
+        append(reason, " is above 128");
+        refuse_module(reason);
+    }
+    for (int position = 0; position < song.song_length; ++position) {
+        std::uint8_t pattern = song.pattern_positions[position];
+        if (pattern < pattern_count)
+            continue;
+        clear(reason);
+        append(reason, " >> Error: Order position ");
+        append_number(reason, position);
+        append(reason, " names pattern ");
+        append_number(reason, pattern);
+        append(reason, ", above 127");
+        refuse_module(reason);
+    }
+}
+
+//   field       value
+//   instrument  (b0 AND $F0) OR (b2 >> 4)
+//   period      (b0 AND $0F) * 256 + b1
+//   effect      b2 AND $0F
+//   effect_x    b3 >> 4
+//   effect_y    b3 AND $0F
+void decode_cell(const std::uint8_t bytes[cell_size], tone_type& tone)
+{
+    tone.instrument = static_cast<std::uint8_t>((bytes[0] & high_nibble) | (bytes[2] >> nibble_bits));
+    tone.period = static_cast<std::int16_t>(((bytes[0] & low_nibble) << byte_bits) | bytes[1]);
+    tone.note = find_note_index(tone.period);
+    tone.effect = bytes[2] & low_nibble;
+    tone.effect_x = bytes[3] >> nibble_bits;
+    tone.effect_y = bytes[3] & low_nibble;
+}
+
+// The last position jump in reading order gives the loop position; every
+// jump that replaces a non-zero one earns a caution.
+void apply_position_jump(const tone_type& tone)
+{
+    if (tone.effect != position_jump)
+        return;
+    if (song.loop_position != 0)
+        console_line(" >> Caution: More than one loop found in modfile, so I am taking the last one.");
+    song.loop_position = static_cast<std::uint8_t>((tone.effect_x << nibble_bits) | tone.effect_y);
+}
+
+void write_pattern_heading(int pattern)
+{
+    char heading[32];
+    std::snprintf(heading, sizeof heading, "  Pattern %2d: ", pattern);
+    console_write(heading);
+}
+
+void read_pattern(int pattern)
+{
+    if (verbosity > 1)
+        write_pattern_heading(pattern);
+    for (int row = 0; row < row_count; ++row) {
+        if (verbosity > 1)
+            console_write(".");
+        for (int voice = 0; voice < voice_count; ++voice) {
+            for (std::uint8_t& byte : module.read_buffer)
+                read_guarded(byte);
+            tone_type& tone = song.patterns[pattern].voices[voice].tones[row];
+            decode_cell(module.read_buffer, tone);
+            apply_position_jump(tone);
+        }
+    }
+    if (verbosity > 1)
+        console_end_line();
+}
+
+void print_progress(const char* line)
+{
+    if (verbosity > 0)
+        console_line(line);
+}
+
+void print_reading_line(const char* input_path)
+{
+    short_string line;
+    clear(line);
+    append(line, "Reading file \"");
+    append(line, input_path);
+    append(line, "\"");
+    console_line(line);
+}
+
+}  // namespace
+
+void read_module(const char* input_path)
+{
+    clear(song.song_name);
+    print_reading_line(input_path);
+    open_module(input_path);
+
+    print_progress(" Reading songName...");
+    read_string(song.song_name, title_size);
+
+    print_progress(" Reading Samples...");
+    for (int slot = 1; slot <= sample_count; ++slot)
+        read_sample(song.samples[slot]);
+
+    print_progress(" Reading songLength...");
+    read_guarded(song.song_length);
+    read_guarded(module.read_buffer[0]);  // the restart byte, not used
+
+    print_progress(" Reading Pattern Position Table...");
+    for (std::uint8_t& pattern : song.pattern_positions)
+        read_guarded(pattern);
+    check_module_fits_model();
+    find_highest_pattern();
+
+    print_progress(" Reading Tracker-ID string...");
+    read_string(song.tracker_id, tracker_id_size);
+
+    song.loop_position = 0;
+    print_progress(" Reading Patterns...");
+    for (int pattern = 0; pattern <= song.highest_pattern; ++pattern)
+        read_pattern(pattern);
+    if (module.ended_early)
+        console_line(" >> Caution: The modfile ends early; missing data repeats the last bytes read.");
+
+    close_module();
+    print_progress("done.");
+    print_progress("");
+}

@@ -1,0 +1,6 @@
+#pragma once
+// Reads a 31-sample, four-channel module into the song model: header, order
+// table and the patterns up to the highest one the song can reach. The
+// sample data is never read.
+
+void read_module(const char* input_path);

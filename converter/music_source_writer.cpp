@@ -1,0 +1,221 @@
+#include "music_source_writer.h"
+
+#include "banner.h"
+#include "console.h"
+#include "hex_forms.h"
+#include "note_tables.h"
+#include "song.h"
+
+#include <cstdio>
+
+// A row line holds, after "FCB", one field per voice 0 to 2 (a lone tab when
+// the voice has no note) and then the speed:
+//
+//   bits      meaning
+//   $00-$3B   note, counted from C-3 (notes below C-3 keep their index)
+//   $40       drum: the byte is the drum's value, the pitch is dropped
+//   $80       continuation: a later voice of the row has a note too
+//
+// A row in which none of the three voices has a note starts with $00.
+
+namespace {
+
+constexpr std::uint8_t speed = 2;  // last byte of every row line
+
+// The drum values of instruments 1 (bass), 2 (hihat) and 3 (snare).
+constexpr int drum_count = 3;
+const std::uint8_t drum_values[drum_count] = {0x3F, 0x01, 0x2F};
+const char* const drum_names[drum_count] = {"bass", "hihat", "snare"};
+
+constexpr int music_voice_count = 3;   // voices 0 to 2 are converted; voice 3 is dropped
+constexpr std::uint8_t lowest_note = 24;  // C-3, the driver's note 0
+constexpr std::uint8_t drum_bit = 0x40;
+constexpr std::uint8_t continuation_bit = 0x80;
+
+constexpr char announced_origin[] = "$1100";
+
+bool has_note(const tone_type& tone)
+{
+    return tone.note != off_note;
+}
+
+const tone_type& cell_of(int pattern, int voice, int row)
+{
+    return song.patterns[pattern].voices[voice].tones[row];
+}
+
+void print_progress(const char* line)
+{
+    if (verbosity > 0)
+        console_line(line);
+}
+
+void warn_too_low(int pattern, int voice, int row)
+{
+    short_string line;
+    clear(line);
+    append(line, "\a*** Attention: Pattern $");
+    append(line, hex2(static_cast<std::uint8_t>(pattern)).text);
+    append(line, " Voice $");
+    append(line, hex2(static_cast<std::uint8_t>(voice)).text);
+    append(line, " Position $");
+    append(line, hex2(static_cast<std::uint8_t>(row)).text);
+    append(line, " is too low! ***");
+    console_line(line);
+}
+
+// Transpose, then replace drums, then mark a continuation.
+std::uint8_t voice_byte(int pattern, int voice, int row)
+{
+    const tone_type& tone = cell_of(pattern, voice, row);
+    std::uint8_t byte = tone.note;
+    if (tone.note < lowest_note)
+        warn_too_low(pattern, voice, row);
+    else
+        byte = tone.note - lowest_note;
+    if (tone.instrument >= 1 && tone.instrument <= drum_count)
+        byte = drum_values[tone.instrument - 1] | drum_bit;
+    for (int later = voice + 1; later < music_voice_count; ++later)
+        if (has_note(cell_of(pattern, later, row)))
+            byte |= continuation_bit;
+    return byte;
+}
+
+void write_hex_line(output_file& file, const char* text, std::uint8_t value)
+{
+    write_text(file, text);
+    write_line(file, hex2(value).text);
+}
+
+// Each voice byte is worked out as its field is written, so a warning
+// comes out while its row is being written.
+void write_row(output_file& file, int pattern, int row)
+{
+    write_text(file, "\tFCB\t");
+    bool row_has_note = false;
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        row_has_note = row_has_note || has_note(cell_of(pattern, voice, row));
+    if (!row_has_note)
+        write_text(file, "$00,");
+    for (int voice = 0; voice < music_voice_count; ++voice) {
+        if (has_note(cell_of(pattern, voice, row))) {
+            write_text(file, "$");
+            write_text(file, hex2(voice_byte(pattern, voice, row)).text);
+            write_text(file, ",");
+        }
+        write_text(file, "\t");
+    }
+    write_text(file, "$");
+    write_text(file, hex2(speed).text);
+    write_hex_line(file, "\t; $", static_cast<std::uint8_t>(row));
+}
+
+void write_pattern_block(output_file& file, int pattern)
+{
+    write_text(file, "pattern");
+    write_text(file, hex2(static_cast<std::uint8_t>(pattern)).text);
+    write_line(file, ":");
+    write_line(file, "\tFDB\tadsr");
+    write_line(file, "\tFDB\ttwang");
+    write_empty_line(file);
+    for (int row = 0; row < row_count; ++row)
+        write_row(file, pattern, row);
+    write_line(file, "\tFCB\t$00,\t$80\t; end-marker");
+    write_empty_line(file);
+}
+
+void write_header(output_file& file)
+{
+    write_text(file, ";--- music data [created with ");
+    write_text(file, banner_text);
+    write_line(file, "] ---");
+    write_empty_line(file);
+}
+
+// The equates and the script: one entry per played position, naming the
+// pattern's block and the driver's part routines.
+void write_script(output_file& file)
+{
+    write_hex_line(file, "songLength\tEQU\t$", song.song_length);
+    write_hex_line(file, "loopPosition\tEQU\t$", song.loop_position);
+    write_empty_line(file);
+    write_line(file, ";;;;;;;;;;   Pattern  ; Part");
+    write_line(file, "script:");
+    for (int position = 0; position < song.song_length; ++position) {
+        write_text(file, "\tFDB\tpattern");
+        write_text(file, hex2(song.pattern_positions[position]).text);
+        write_line(file, ", part1, init_part1");
+    }
+    write_empty_line(file);
+}
+
+void print_announcement(const char* music_source_file_name)
+{
+    short_string line;
+    clear(line);
+    append(line, "Writing file \"");
+    append(line, music_source_file_name);
+    append(line, "\" beginning from ");
+    append(line, announced_origin);
+    console_line(line);
+    console_line("");
+}
+
+void print_hex_line(const char* text, std::uint8_t value, const char* tail)
+{
+    short_string line;
+    clear(line);
+    append(line, text);
+    append(line, hex2(value).text);
+    append(line, tail);
+    console_line(line);
+}
+
+void print_summary()
+{
+    console_line("The first three channels of the mod file were being converted (0-2).");
+    console_line("Every voice in a pattern has the length of $40 bytes.");
+    console_line("Every pattern is 3x$40 bytes = $c0 bytes long.");
+    char off_note_line[64];
+    std::snprintf(off_note_line, sizeof off_note_line, "Offnotes have the value of %d.", off_note);
+    console_line(off_note_line);
+    console_line("");
+    print_hex_line("Speed is set to $", speed, ".");
+    console_line("");
+    for (int drum = 0; drum < drum_count; ++drum) {
+        char text[64];
+        std::snprintf(text, sizeof text, "Instrument %d is a %s drum and gets value $", drum + 1, drum_names[drum]);
+        print_hex_line(text, drum_values[drum], ".");
+    }
+    console_line("");
+}
+
+}  // namespace
+
+void write_pattern_section(output_file& file)
+{
+    console_line("Writing section \"Patterns\"");
+    write_header(file);
+    print_progress(" Writing Pattern Position Table...");
+    write_script(file);
+    print_progress(" Writing Patterns...");
+    for (int pattern = 0; pattern <= song.highest_pattern; ++pattern) {
+        if (!song.patterns[pattern].used)
+            continue;
+        write_pattern_block(file, pattern);
+        if (verbosity > 1)
+            console_line("");
+    }
+    print_progress("done.");
+    print_progress("");
+}
+
+void write_music_source(const char* music_source_file_name)
+{
+    output_file file{};
+    print_announcement(music_source_file_name);
+    create_output_file(file, music_source_file_name);
+    write_pattern_section(file);
+    close_output_file(file);
+    print_summary();
+}

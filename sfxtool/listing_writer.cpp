@@ -1,0 +1,126 @@
+#include "listing_writer.h"
+
+#include <cstdio>
+#include <cstring>
+
+// The block appended for an input of n bytes, every line ending in CR LF:
+//
+//   <label>:
+//     fcb $0,$1,$2,$3,$4,$5,$6,$7,$8,$9
+//     fcb $A,$B
+//
+// Ten values a line, commas only between values, each value "$" and one or
+// two uppercase hex digits. The listing is opened for binary append, so the
+// bytes are the same on every platform and nothing already there is lost.
+
+namespace {
+
+constexpr char line_end[] = "\r\n";
+constexpr char data_line_prefix[] = "  fcb ";
+constexpr int values_per_line = 10;
+
+// "$0" .. "$FF": each byte's text, looked up instead of formatted.
+struct value_text {
+    char text[4];
+    unsigned char length;
+};
+
+struct value_table {
+    value_text values[256];
+};
+
+constexpr value_table make_value_table()
+{
+    const char digits[] = "0123456789ABCDEF";
+    value_table table{};
+    for (int value = 0; value < 256; ++value) {
+        value_text& entry = table.values[value];
+        entry.text[0] = '$';
+        if (value < 16) {
+            entry.text[1] = digits[value];
+            entry.length = 2;
+        } else {
+            entry.text[1] = digits[value >> 4];
+            entry.text[2] = digits[value & 0x0F];
+            entry.length = 3;
+        }
+    }
+    return table;
+}
+
+constexpr value_table value_texts = make_value_table();
+
+// Data lines are gathered here and handed to the stream a chunk at a time.
+constexpr std::size_t chunk_size = 64 * 1024;
+constexpr std::size_t longest_data_line = sizeof data_line_prefix + values_per_line * 4 + sizeof line_end;
+
+struct listing_output {
+    std::FILE* file;
+    char chunk[chunk_size];
+    std::size_t filled;
+    bool failed;
+};
+
+listing_output output;
+
+void put_bytes(const char* bytes, std::size_t count)
+{
+    if (!output.failed && std::fwrite(bytes, 1, count, output.file) != count)
+        output.failed = true;
+}
+
+void flush_chunk()
+{
+    put_bytes(output.chunk, output.filled);
+    output.filled = 0;
+}
+
+void add_to_chunk(const char* text, std::size_t length)
+{
+    std::memcpy(output.chunk + output.filled, text, length);
+    output.filled += length;
+}
+
+}  // namespace
+
+listing_result write_listing(const char* listing_path, const char* label, const unsigned char* buffer,
+                             std::int32_t input_length)
+{
+    listing_result result{0, false, false};
+    std::printf("Writing file %s\n", listing_path);
+    output.file = std::fopen(listing_path, "ab");
+    if (output.file == nullptr) {
+        std::printf("Unable to open output file %s\n", listing_path);
+        return result;
+    }
+    result.opened = true;
+    output.filled = 0;
+    output.failed = false;
+
+    put_bytes(label, std::strlen(label));
+    put_bytes(":", 1);
+    put_bytes(line_end, 2);
+    result.lines_written = 1;
+
+    for (std::int32_t index = 0; index < input_length; ++index) {
+        if (index % values_per_line == 0)
+            add_to_chunk(data_line_prefix, sizeof data_line_prefix - 1);
+        const value_text& value = value_texts.values[buffer[index]];
+        add_to_chunk(value.text, value.length);
+        bool line_full = index % values_per_line == values_per_line - 1;
+        bool last = index == input_length - 1;
+        if (!line_full && !last) {
+            add_to_chunk(",", 1);
+            continue;
+        }
+        add_to_chunk(line_end, 2);
+        result.lines_written++;
+        if (output.filled + longest_data_line > chunk_size)
+            flush_chunk();
+    }
+    flush_chunk();
+    if (std::fclose(output.file) != 0)
+        output.failed = true;
+    result.written = !output.failed;
+    return result;
+}

@@ -1,0 +1,81 @@
+#include "test_support.h"
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <stdexcept>
+#include <sys/wait.h>
+
+namespace test_support {
+
+temp_dir::temp_dir()
+{
+    std::string pattern = (std::filesystem::temp_directory_path() / "tonewright-test-XXXXXX").string();
+    if (mkdtemp(pattern.data()) == nullptr)
+        throw std::runtime_error("cannot make a temporary folder");
+    path = pattern;
+}
+
+temp_dir::~temp_dir()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+}
+
+std::string quote(const std::string& text)
+{
+    std::string quoted = "'";
+    for (char character : text) {
+        if (character == '\'')
+            quoted += "'\\''";
+        else
+            quoted += character;
+    }
+    return quoted + "'";
+}
+
+run_result run_in(const temp_dir& dir, const std::string& command_line)
+{
+    temp_dir capture;
+    std::string output_path = capture / "stdout";
+    std::string full = "cd " + quote(dir.path.string()) + " && " + command_line + " > " + quote(output_path) +
+                       " 2>/dev/null";
+    int raw = std::system(full.c_str());
+    run_result result{};
+    result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    result.output = file_exists(output_path) ? read_file(output_path) : "";
+    return result;
+}
+
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
+{
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+void write_file(const std::string& path, const std::string& text)
+{
+    std::ofstream file(path, std::ios::binary);
+    file << text;
+}
+
+std::string read_file(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    return contents.str();
+}
+
+bool file_exists(const std::string& path)
+{
+    std::error_code ignored;
+    return std::filesystem::exists(std::filesystem::symlink_status(path, ignored));
+}
+
+bool have_program(const std::string& name)
+{
+    return std::system(("command -v " + quote(name) + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+}  // namespace test_support

@@ -1,0 +1,42 @@
+#pragma once
+// What the end-to-end tests do as a user would: make a folder, put files in
+// it, run a program there, and read back what it printed and wrote.
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace test_support {
+
+// A fresh folder under the system's temporary folder, removed again at the end.
+struct temp_dir {
+    temp_dir();
+    ~temp_dir();
+    temp_dir(const temp_dir&) = delete;
+    temp_dir& operator=(const temp_dir&) = delete;
+    std::filesystem::path path;
+    std::string operator/(const std::string& name) const { return (path / name).string(); }
+};
+
+struct run_result {
+    int status;          // exit status, 0 to 255
+    std::string output;  // everything written to standard output
+};
+
+// Quotes a text for the shell.
+std::string quote(const std::string& text);
+
+// Runs a shell command line in the folder; standard output is captured,
+// standard error is dropped.
+run_result run_in(const temp_dir& dir, const std::string& command_line);
+
+void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
+void write_file(const std::string& path, const std::string& text);
+std::string read_file(const std::string& path);
+bool file_exists(const std::string& path);
+
+// True when a program of that name is on the PATH.
+bool have_program(const std::string& name);
+
+}  // namespace test_support
