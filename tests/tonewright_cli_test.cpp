@@ -1,1 +1,161 @@
+// The converter's command line: usage, output names, colour, and the runs it
+// refuses or ends early.
+
+#include "tonewright_session.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace {
+
+using namespace tonewright_session;
+namespace mb = module_builder;
+using test_support::file_exists;
+using test_support::read_file;
+
+const std::string usage = banner + "Parameters: <4trackmodfile.mod>\n";
+
+TEST(TonewrightCommandLine, AnyArgumentCountButOneShowsTheUsage)
+{
+    temp_dir dir;
+    write_module(dir / "song.mod", one_note_module());
+    for (const std::string arguments : {"", "song.mod song.mod", "a b c"}) {
+        run_result run = tonewright(dir, arguments);
+        EXPECT_EQ(run.status, 1) << arguments;
+        EXPECT_EQ(run.output, usage) << arguments;
+    }
+    EXPECT_FALSE(file_exists(dir / "song.txt"));
+    EXPECT_FALSE(file_exists(dir / "song.asm"));
+}
+
+TEST(TonewrightCommandLine, OutputNamesReplaceTheLastThreeCharacters)
+{
+    struct naming {
+        std::string input, report, music_source;
+    };
+    const naming cases[] = {
+        {"songs/intro.mod", "songs/intro.txt", "songs/intro.asm"},
+        {"INTRO.MOD", "INTRO.txt", "INTRO.asm"},
+        {"tune.mod2", "tune.mtxt", "tune.masm"},
+        {"tune.xm", "tunetxt", "tuneasm"},
+        {"mod.intro", "mod.intxt", "mod.inasm"},
+        {"abc", "txt", "asm"},
+        {"m", "txt", "asm"},
+    };
+    for (const naming& names : cases) {
+        temp_dir dir;
+        std::filesystem::create_directories(dir / "songs");
+        write_module(dir / names.input, one_note_module());
+        run_result run = tonewright(dir, quote(names.input));
+        EXPECT_EQ(run.status, 0) << names.input;
+        EXPECT_TRUE(file_exists(dir / names.report)) << names.input;
+        EXPECT_TRUE(file_exists(dir / names.music_source)) << names.input;
+        EXPECT_NE(run.output.find("Writing file \"" + names.report + "\"\n"), std::string::npos);
+        EXPECT_NE(run.output.find("Writing file \"" + names.music_source + "\" beginning"), std::string::npos);
+    }
+}
+
+TEST(TonewrightCommandLine, AnEmptyArgumentIsAPathThatCannotBeOpened)
+{
+    temp_dir dir;
+    run_result run = tonewright(dir, "''");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, banner + "Reading file \"\"\nRuntime error 2 at $00000001\n: No such file or directory\n");
+}
+
+TEST(TonewrightCommandLine, BrightColourOnlyOnATerminal)
+{
+    temp_dir dir;
+    run_result redirected = tonewright(dir, "");
+    EXPECT_EQ(redirected.output.find('\x1b'), std::string::npos);
+
+    if (!test_support::have_program("script"))
+        GTEST_SKIP() << "script is not installed";
+    run_result on_terminal = test_support::run_in(dir, "script -qec " + quote(quote(program)) + " /dev/null");
+    EXPECT_EQ(on_terminal.status, 1);
+    EXPECT_EQ(on_terminal.output.rfind("\x1b[1mTonewright v1.04", 0), 0u) << on_terminal.output;
+}
+
+TEST(TonewrightCommandLine, AMissingModuleEndsWithItsErrorNumber)
+{
+    temp_dir dir;
+    run_result run = tonewright(dir, "missing.mod");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.output, banner +
+                              "Reading file \"missing.mod\"\n"
+                              "Runtime error 2 at $00000001\n"
+                              "missing.mod: No such file or directory\n");
+    EXPECT_FALSE(file_exists(dir / "missing.txt"));
+}
+
+TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
+{
+    temp_dir dir;
+    write_module(dir / "song.mod", one_note_module());
+    run_result run = test_support::run_in(dir, "{ " + quote(program) + " song.mod > /dev/full; }");
+    EXPECT_EQ(run.status, 28);  // no space left on the device
+    EXPECT_FALSE(file_exists(dir / "song.txt"));
+}
+
+// Paths longer than a console line: the files are still the right ones, the
+// console lines are cut at 255 characters.
+TEST(TonewrightCommandLine, LongPathsAreUsedWholeAndShownCut)
+{
+    temp_dir dir;
+    std::string folder = std::string(120, 'f') + "/" + std::string(120, 'g');
+    std::filesystem::create_directories(dir / folder);
+    std::string input = folder + "/" + std::string(40, 's') + ".mod";
+    write_module(dir / input, one_note_module());
+    std::string stem = input.substr(0, input.size() - 3);
+
+    run_result run = tonewright(dir, quote(input));
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(file_exists(dir / (stem + "txt")));
+    EXPECT_TRUE(file_exists(dir / (stem + "asm")));
+    std::string reading = ("Reading file \"" + input + "\"").substr(0, 255) + "\n";
+    std::string writing = ("Writing file \"" + stem + "txt\"").substr(0, 255) + "\n";
+    std::string announcing = ("Writing file \"" + stem + "asm\" beginning from $1100").substr(0, 255) + "\n";
+    EXPECT_NE(run.output.find(reading), std::string::npos);
+    EXPECT_NE(run.output.find(writing), std::string::npos);
+    EXPECT_NE(run.output.find(announcing), std::string::npos);
+}
+
+TEST(TonewrightCommandLine, AnOutputNameThatIsTheInputIsRefused)
+{
+    struct overlap {
+        std::string input, line;
+    };
+    const overlap cases[] = {
+        {"notes.txt", " >> Error: The report file \"notes.txt\" would overwrite the input file; nothing was written.\n"},
+        {"tune.asm", " >> Error: The music source file \"tune.asm\" would overwrite the input file; nothing was written.\n"},
+        {"asm", " >> Error: The music source file \"asm\" would overwrite the input file; nothing was written.\n"},
+    };
+    for (const overlap& test : cases) {
+        temp_dir dir;
+        std::vector<std::uint8_t> bytes = mb::build(one_note_module());
+        test_support::write_file(dir / test.input, bytes);
+        run_result run = tonewright(dir, quote(test.input));
+        EXPECT_EQ(run.status, 73) << test.input;
+        EXPECT_EQ(run.output, banner + test.line);
+        EXPECT_EQ(read_file(dir / test.input), std::string(bytes.begin(), bytes.end()));
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 1) << test.input;
+    }
+}
+
+TEST(TonewrightCommandLine, AnOutputLinkedToTheInputIsRefused)
+{
+    temp_dir dir;
+    write_module(dir / "song.mod", one_note_module());
+    std::filesystem::create_symlink("song.mod", dir / "song.txt");
+    std::string before = read_file(dir / "song.mod");
+    run_result run = tonewright(dir, "song.mod");
+    EXPECT_EQ(run.status, 73);
+    EXPECT_EQ(run.output, banner +
+                              " >> Error: The report file \"song.txt\" would overwrite the input file; "
+                              "nothing was written.\n");
+    EXPECT_EQ(read_file(dir / "song.mod"), before);
+    EXPECT_FALSE(file_exists(dir / "song.asm"));
+}
+
+}  // namespace

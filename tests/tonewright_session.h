@@ -1,0 +1,98 @@
+#pragma once
+// A user's session with the converter: modules written into a fresh folder,
+// the program run there, its console output and files read back whole.
+
+#include "module_builder.h"
+#include "test_support.h"
+
+#include <string>
+
+namespace tonewright_session {
+
+using test_support::quote;
+using test_support::run_result;
+using test_support::temp_dir;
+
+inline const std::string program = TONEWRIGHT_PROGRAM;
+
+inline const std::string banner = "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n\n";
+
+inline run_result tonewright(const temp_dir& dir, const std::string& arguments)
+{
+    return test_support::run_in(dir, quote(program) + " " + arguments);
+}
+
+// What the reader prints for a module read to its end at the delivered level.
+inline std::string reading_lines(const std::string& path, const std::string& cautions = "")
+{
+    return "Reading file \"" + path + "\"\n"
+           " Reading songName...\n"
+           " Reading Samples...\n"
+           " Reading songLength...\n"
+           " Reading Pattern Position Table...\n"
+           " Reading Tracker-ID string...\n"
+           " Reading Patterns...\n" +
+           cautions + "done.\n\n";
+}
+
+inline std::string report_lines(const std::string& name)
+{
+    return "Writing file \"" + name + "\"\n"
+           " Writing header...\n"
+           " Writing SongName...\n"
+           " Writing TrackerID...\n"
+           " Writing Sample Information...\n"
+           " Writing SongLength...\n"
+           " Writing Pattern Position Table...\n"
+           " Writing Patterns...\n"
+           " Writing Protracker Effect Information...\n"
+           "done.\n\n";
+}
+
+inline const std::string summary =
+    "The first three channels of the mod file were being converted (0-2).\n"
+    "Every voice in a pattern has the length of $40 bytes.\n"
+    "Every pattern is 3x$40 bytes = $c0 bytes long.\n"
+    "Offnotes have the value of 84.\n"
+    "\n"
+    "Speed is set to $02.\n"
+    "\n"
+    "Instrument 1 is a bass drum and gets value $3F.\n"
+    "Instrument 2 is a hihat drum and gets value $01.\n"
+    "Instrument 3 is a snare drum and gets value $2F.\n"
+    "\n";
+
+inline std::string music_source_lines(const std::string& name, const std::string& warnings = "")
+{
+    return "Writing file \"" + name + "\" beginning from $1100\n"
+           "\n"
+           "Writing section \"Patterns\"\n"
+           " Writing Pattern Position Table...\n"
+           " Writing Patterns...\n" +
+           warnings + "done.\n\n" + summary;
+}
+
+// The console of a whole run on a module named <stem>mod.
+inline std::string full_run(const std::string& stem, const std::string& warnings = "")
+{
+    return banner + reading_lines(stem + "mod") + report_lines(stem + "txt") +
+           music_source_lines(stem + "asm", warnings);
+}
+
+// One played pattern with a single note, C-4 on instrument 5 in row 0.
+inline module_builder::module one_note_module()
+{
+    module_builder::module module;
+    module.title = "one note";
+    module.song_length = 1;
+    module.order = {0};
+    module_builder::set_cell(module, 0, 0, 0, {5, module_builder::period_of(36), 0, 0});
+    return module;
+}
+
+inline void write_module(const std::string& path, const module_builder::module& module)
+{
+    test_support::write_file(path, module_builder::build(module));
+}
+
+}  // namespace tonewright_session
