@@ -44,6 +44,7 @@ const int drums[16] = {bass_drum, hihat, snare, hihat, bass_drum, hihat, snare, 
                        bass_drum, hihat, snare, hihat, bass_drum, bass_drum, snare, snare};
 
 constexpr int step_rows = 4;
+constexpr double pi = 3.14159265358979323846;
 
 void put_note(mb::module& song, int pattern, int step, int channel, int instrument, int note)
 {
@@ -77,9 +78,9 @@ std::vector<std::int8_t> waveform(int length, double (*shape)(double))
 
 double square_wave(double phase) { return phase < 0.5 ? 1 : -1; }
 double saw_wave(double phase) { return 2 * phase - 1; }
-double sine_wave(double phase) { return std::sin(2 * M_PI * phase); }
+double sine_wave(double phase) { return std::sin(2 * pi * phase); }
 double noise(double phase) { return std::sin(phase * 7919.0 * phase); }
-double falling_sine(double phase) { return std::sin(2 * M_PI * 8 * phase) * (1 - phase); }
+double falling_sine(double phase) { return std::sin(2 * pi * 8 * phase) * (1 - phase); }
 
 void set_sample(mb::module& song, int slot, const char* name, std::vector<std::int8_t> data, bool looped)
 {

@@ -91,3 +91,15 @@ int period_of(int note_index)
 }
 
 }  // namespace module_builder
+
+namespace module_builder {
+
+int note_of(int period)
+{
+    for (int index = 0; index < 84; ++index)
+        if (periods[index] == period)
+            return index;
+    return -1;
+}
+
+}  // namespace module_builder

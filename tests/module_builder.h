@@ -49,7 +49,9 @@ std::vector<std::uint8_t> build(const module& song);
 // The four bytes a cell is stored as.
 std::vector<std::uint8_t> cell_bytes(const cell& value);
 
-// Standard periods of a few notes, by note index (24 is C-3).
+// The period of a note index (24 is C-3), and the note index of a period,
+// -1 when it has none.
 int period_of(int note_index);
+int note_of(int period);
 
 }  // namespace module_builder
