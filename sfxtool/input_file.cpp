@@ -1,6 +1,7 @@
 #include "input_file.h"
 
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,9 +24,22 @@ std::int64_t tell_position(std::FILE* file)
 #endif
 }
 
+// Some systems open a directory for reading like a file and then give it a
+// meaningless length; it is no input, so it is taken as a file that cannot be
+// opened, as it is elsewhere.
+bool is_directory(std::FILE* file)
+{
+    struct stat status {};
+    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
 std::FILE* open_input(const char* input_path)
 {
     std::FILE* file = std::fopen(input_path, "rb");
+    if (file != nullptr && is_directory(file)) {
+        std::fclose(file);
+        file = nullptr;
+    }
     if (file == nullptr)
         std::printf("Unable to open file %s\n", input_path);
     return file;

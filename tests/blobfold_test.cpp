@@ -1,1 +1,269 @@
+// Blobfold as a user runs it: built for Linux, and built for Windows and run
+// under Wine. Both must write the same listing bytes, print the same messages
+// (with the platform's line end) and end with the same statuses.
+
+#include "assembler.h"
+#include "test_support.h"
+
 #include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+namespace {
+
+using test_support::file_exists;
+using test_support::quote;
+using test_support::read_file;
+using test_support::run_result;
+using test_support::temp_dir;
+
+struct platform {
+    const char* name;
+    const char* line_end;  // of the console messages
+};
+
+const platform linux_build{"Linux", "\n"};
+const platform windows_build{"Windows", "\r\n"};
+
+constexpr int failed = 255;  // the status -1, as the shell sees it
+
+class Blobfold : public ::testing::TestWithParam<platform> {
+protected:
+    void SetUp() override
+    {
+        if (is_windows() && !(file_exists(BLOBFOLD_WINDOWS_PROGRAM) && test_support::have_program("wine")))
+            GTEST_SKIP() << "the Windows build or Wine is not here";
+    }
+
+    bool is_windows() const { return std::string(GetParam().name) == "Windows"; }
+
+    run_result blobfold(const std::string& arguments)
+    {
+        std::string command = is_windows() ? "WINEDEBUG=-all wine " + quote(BLOBFOLD_WINDOWS_PROGRAM)
+                                           : quote(BLOBFOLD_PROGRAM);
+        return test_support::run_in(dir, command + " " + arguments);
+    }
+
+    // Console lines as this build ends them.
+    std::string lines(std::initializer_list<std::string> texts) const
+    {
+        std::string joined;
+        for (const std::string& text : texts)
+            joined += text + GetParam().line_end;
+        return joined;
+    }
+
+    // The three header lines of every run, then the given lines.
+    std::string console(std::initializer_list<std::string> texts) const
+    {
+        return lines({"Blobfold - a utility for convert bin files to asm code.",
+                      "Valid Syntax is: Blobfold <binfilename> <asmfilename> <labelname>", ""}) +
+               lines(texts);
+    }
+
+    // The console of a run that got as far as reading the whole input.
+    std::string read_console(const std::string& input, int length, const std::string& listing,
+                             const std::string& label) const
+    {
+        return console({"input file: " + input, "input file length: " + std::to_string(length) + " bytes",
+                        "output file: " + listing, "soundfx label: " + label,
+                        "bytes read: " + std::to_string(length), "Writing file " + listing});
+    }
+
+    void write_input(const std::string& name, const std::vector<std::uint8_t>& bytes)
+    {
+        test_support::write_file(dir / name, bytes);
+    }
+
+    temp_dir dir;
+};
+
+std::vector<std::uint8_t> counting(int count)
+{
+    std::vector<std::uint8_t> bytes;
+    for (int value = 0; value < count; ++value)
+        bytes.push_back(static_cast<std::uint8_t>(value));
+    return bytes;
+}
+
+TEST_P(Blobfold, AppendsALabelAndTenValuesALine)
+{
+    write_input("in.bin", counting(12));
+    run_result run = blobfold("in.bin out.asm sfx1");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, read_console("in.bin", 12, "out.asm", "sfx1") +
+                              lines({"lines written: 3"}));
+    EXPECT_EQ(read_file(dir / "out.asm"),
+              "sfx1:\r\n"
+              "  fcb $0,$1,$2,$3,$4,$5,$6,$7,$8,$9\r\n"
+              "  fcb $A,$B\r\n");
+}
+
+TEST_P(Blobfold, LinesHoldTenValuesAndTheLastTheRest)
+{
+    struct sized {
+        std::vector<std::uint8_t> input;
+        std::string block;
+        int lines;
+    };
+    const sized cases[] = {
+        {{5}, "one:\r\n  fcb $5\r\n", 2},
+        {counting(10), "one:\r\n  fcb $0,$1,$2,$3,$4,$5,$6,$7,$8,$9\r\n", 2},
+        {counting(11), "one:\r\n  fcb $0,$1,$2,$3,$4,$5,$6,$7,$8,$9\r\n  fcb $A\r\n", 3},
+        {{0, 15, 16, 255}, "one:\r\n  fcb $0,$F,$10,$FF\r\n", 2},
+    };
+    for (const sized& test : cases) {
+        std::filesystem::remove(dir / "out.asm");
+        write_input("in.bin", test.input);
+        run_result run = blobfold("in.bin out.asm one");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_NE(run.output.find("lines written: " + std::to_string(test.lines) + GetParam().line_end),
+                  std::string::npos);
+        EXPECT_EQ(read_file(dir / "out.asm"), test.block);
+    }
+}
+
+TEST_P(Blobfold, BlocksAreAppendedAfterWhatTheListingHolds)
+{
+    test_support::write_file(dir / "out.asm", std::string("; sounds\r\nexisting"));
+    write_input("a.bin", {1, 2});
+    write_input("b.bin", {3});
+    EXPECT_EQ(blobfold("a.bin out.asm a").status, 0);
+    EXPECT_EQ(blobfold("b.bin out.asm b").status, 0);
+    EXPECT_EQ(read_file(dir / "out.asm"), "; sounds\r\nexistinga:\r\n  fcb $1,$2\r\nb:\r\n  fcb $3\r\n");
+}
+
+TEST_P(Blobfold, LabelsAreWrittenAsGiven)
+{
+    write_input("in.bin", {7});
+    EXPECT_EQ(blobfold("in.bin out.asm ''").status, 0);
+    EXPECT_EQ(blobfold("in.bin out.asm 'my sound *'").status, 0);
+    EXPECT_EQ(read_file(dir / "out.asm"), ":\r\n  fcb $7\r\nmy sound *:\r\n  fcb $7\r\n");
+}
+
+TEST_P(Blobfold, AWrongArgumentCountIsMissingParameters)
+{
+    for (const std::string arguments : {"", "in.bin out.asm", "in.bin out.asm sfx extra"}) {
+        run_result run = blobfold(arguments);
+        EXPECT_EQ(run.status, failed) << arguments;
+        EXPECT_EQ(run.output, console({"Missing parameters."})) << arguments;
+    }
+}
+
+TEST_P(Blobfold, AnInputThatCannotBeReadLeavesTheListingAlone)
+{
+    write_input("empty.bin", {});
+    std::filesystem::create_directory(dir / "folder");
+
+    run_result missing = blobfold("missing.bin out.asm sfx");
+    EXPECT_EQ(missing.status, failed);
+    EXPECT_EQ(missing.output, console({"input file: missing.bin", "Unable to open file missing.bin"}));
+
+    run_result empty = blobfold("empty.bin out.asm sfx");
+    EXPECT_EQ(empty.status, failed);
+    EXPECT_EQ(empty.output, console({"input file: empty.bin"}));
+
+    run_result folder = blobfold("folder out.asm sfx");
+    EXPECT_EQ(folder.status, failed);
+    EXPECT_EQ(folder.output, console({"input file: folder", "Unable to open file folder"}));
+
+    EXPECT_FALSE(file_exists(dir / "out.asm"));
+}
+
+TEST_P(Blobfold, AListingThatCannotBeOpenedFailsTheRun)
+{
+    write_input("in.bin", {1, 2, 3});
+    run_result run = blobfold("in.bin missing/out.asm sfx");
+    EXPECT_EQ(run.status, failed);
+    EXPECT_EQ(run.output, read_console("in.bin", 3, "missing/out.asm", "sfx") +
+                              lines({"Unable to open output file missing/out.asm", "lines written: 0"}));
+}
+
+TEST_P(Blobfold, AnInputOfTwoGibibytesIsRefusedUnread)
+{
+    {
+        std::ofstream sparse(dir / "huge.bin", std::ios::binary);
+    }
+    std::filesystem::resize_file(dir / "huge.bin", std::uintmax_t{1} << 31);
+    run_result run = blobfold("huge.bin out.asm sfx");
+    EXPECT_EQ(run.status, failed);
+    EXPECT_EQ(run.output, console({"input file: huge.bin", "Input file too large: huge.bin"}));
+    EXPECT_FALSE(file_exists(dir / "out.asm"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Builds, Blobfold, ::testing::Values(linux_build, windows_build),
+                         [](const ::testing::TestParamInfo<platform>& info) { return std::string(info.param.name); });
+
+// A full device is a Linux matter: the listing is a link to /dev/full.
+TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
+{
+    temp_dir dir;
+    test_support::write_file(dir / "in.bin", std::vector<std::uint8_t>(25, 0xAA));
+    std::filesystem::create_symlink("/dev/full", dir / "out.asm");
+    run_result run = test_support::run_in(dir, quote(BLOBFOLD_PROGRAM) + " in.bin out.asm sfx");
+    EXPECT_EQ(run.status, failed);
+    EXPECT_EQ(run.output,
+              "Blobfold - a utility for convert bin files to asm code.\n"
+              "Valid Syntax is: Blobfold <binfilename> <asmfilename> <labelname>\n"
+              "\n"
+              "input file: in.bin\n"
+              "input file length: 25 bytes\n"
+              "output file: out.asm\n"
+              "soundfx label: sfx\n"
+              "bytes read: 25\n"
+              "Writing file out.asm\n"
+              "Error writing file out.asm\n"
+              "lines written: 4\n");
+}
+
+// Assembled by a real assembler, the listing gives back the input's bytes.
+class BlobfoldAssembled : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!assembler::available())
+            GTEST_SKIP() << "dasm is not installed";
+    }
+
+    void append(const std::vector<std::uint8_t>& bytes, const std::string& label)
+    {
+        test_support::write_file(dir / "in.bin", bytes);
+        ASSERT_EQ(test_support::run_in(dir, quote(BLOBFOLD_PROGRAM) + " in.bin sounds.asm " + label).status, 0);
+    }
+
+    std::vector<std::uint8_t> assembled()
+    {
+        assembler::assembly assembly = assembler::assemble(dir, assembler::listing_wrapper("sounds.asm"));
+        EXPECT_TRUE(assembly.assembled) << assembly.log;
+        return assembly.bytes;
+    }
+
+    temp_dir dir;
+};
+
+TEST_F(BlobfoldAssembled, EveryLengthAroundALineGivesBackItsBytes)
+{
+    std::mt19937 random(6803);
+    for (int length : {1, 9, 10, 11, 4099}) {
+        std::filesystem::remove(dir / "sounds.asm");
+        std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+        for (std::uint8_t& byte : bytes)
+            byte = static_cast<std::uint8_t>(random());
+        append(bytes, "sfx");
+        EXPECT_EQ(assembled(), bytes) << length;
+    }
+}
+
+TEST_F(BlobfoldAssembled, TwoBlocksInOneListingFollowEachOther)
+{
+    append({0, 1, 2, 254, 255}, "first");
+    append(counting(23), "second");
+    std::vector<std::uint8_t> expected = {0, 1, 2, 254, 255};
+    std::vector<std::uint8_t> second = counting(23);
+    expected.insert(expected.end(), second.begin(), second.end());
+    EXPECT_EQ(assembled(), expected);
+}
+
+}  // namespace
