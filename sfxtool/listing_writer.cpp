@@ -19,7 +19,9 @@ constexpr char line_end[] = "\r\n";
 constexpr char data_line_prefix[] = "  fcb ";
 constexpr int values_per_line = 10;
 
-// "$0" .. "$FF": each byte's text, looked up instead of formatted.
+// "$0," .. "$FF,": each byte's text with the comma that follows it inside a
+// line, looked up instead of formatted. Four bytes are always copied; the
+// length says how many of them count.
 struct value_text {
     char text[4];
     unsigned char length;
@@ -38,11 +40,13 @@ constexpr value_table make_value_table()
         entry.text[0] = '$';
         if (value < 16) {
             entry.text[1] = digits[value];
-            entry.length = 2;
+            entry.text[2] = ',';
+            entry.length = 3;
         } else {
             entry.text[1] = digits[value >> 4];
             entry.text[2] = digits[value & 0x0F];
-            entry.length = 3;
+            entry.text[3] = ',';
+            entry.length = 4;
         }
     }
     return table;
@@ -51,7 +55,7 @@ constexpr value_table make_value_table()
 constexpr value_table value_texts = make_value_table();
 
 // Data lines are gathered here and handed to the stream a chunk at a time.
-constexpr std::size_t chunk_size = 64 * 1024;
+constexpr std::size_t chunk_size = 1024 * 1024;
 constexpr std::size_t longest_data_line = sizeof data_line_prefix + values_per_line * 4 + sizeof line_end;
 
 struct listing_output {
@@ -75,10 +79,21 @@ void flush_chunk()
     output.filled = 0;
 }
 
-void add_to_chunk(const char* text, std::size_t length)
+// One data line of one to ten values: the comma after the last is dropped.
+void add_data_line(const unsigned char* bytes, std::int32_t count)
 {
-    std::memcpy(output.chunk + output.filled, text, length);
-    output.filled += length;
+    char* at = output.chunk + output.filled;
+    std::memcpy(at, data_line_prefix, sizeof data_line_prefix - 1);
+    at += sizeof data_line_prefix - 1;
+    for (std::int32_t index = 0; index < count; ++index) {
+        const value_text& value = value_texts.values[bytes[index]];
+        std::memcpy(at, value.text, sizeof value.text);
+        at += value.length;
+    }
+    --at;
+    std::memcpy(at, line_end, sizeof line_end - 1);
+    at += sizeof line_end - 1;
+    output.filled = static_cast<std::size_t>(at - output.chunk);
 }
 
 }  // namespace
@@ -102,18 +117,9 @@ listing_result write_listing(const char* listing_path, const char* label, const 
     put_bytes(line_end, 2);
     result.lines_written = 1;
 
-    for (std::int32_t index = 0; index < input_length; ++index) {
-        if (index % values_per_line == 0)
-            add_to_chunk(data_line_prefix, sizeof data_line_prefix - 1);
-        const value_text& value = value_texts.values[buffer[index]];
-        add_to_chunk(value.text, value.length);
-        bool line_full = index % values_per_line == values_per_line - 1;
-        bool last = index == input_length - 1;
-        if (!line_full && !last) {
-            add_to_chunk(",", 1);
-            continue;
-        }
-        add_to_chunk(line_end, 2);
+    for (std::int32_t index = 0; index < input_length; index += values_per_line) {
+        std::int32_t remaining = input_length - index;
+        add_data_line(buffer + index, remaining < values_per_line ? remaining : values_per_line);
         result.lines_written++;
         if (output.filled + longest_data_line > chunk_size)
             flush_chunk();
