@@ -7,8 +7,12 @@
 
 // How much progress the converter reports, fixed in the build: progress lines
 // need a level above 0, per-pattern detail a level above 1. File contents
-// never depend on it.
-constexpr int verbosity = 1;
+// never depend on it. The program ships with level 1; the tests also build
+// it with levels 0 and 2.
+#ifndef TONEWRIGHT_VERBOSITY
+#define TONEWRIGHT_VERBOSITY 1
+#endif
+constexpr int verbosity = TONEWRIGHT_VERBOSITY;
 
 // Bright white on the background already set; only on a terminal.
 void set_console_colour();

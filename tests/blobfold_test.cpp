@@ -24,6 +24,11 @@ struct platform {
     const char* line_end;  // of the console messages
 };
 
+void PrintTo(const platform& build, std::ostream* out)
+{
+    *out << build.name;
+}
+
 const platform linux_build{"Linux", "\n"};
 const platform windows_build{"Windows", "\r\n"};
 
