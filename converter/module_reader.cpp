@@ -141,18 +141,18 @@ void read_sample(sample_type& sample)
     sample.repeat_length = read_word_as_bytes();
 }
 
-void refuse_module(short_string& reason)
-{
-    append(reason, "; the module cannot be converted.");
-    console_line(reason);
-    std::exit(exit_module_beyond_model);
-}
-
 void append_number(short_string& string, int number)
 {
     char digits[16];
     std::snprintf(digits, sizeof digits, "%d", number);
     append(string, digits);
+}
+
+[[noreturn]] void refuse_module(short_string& reason)
+{
+    append(reason, "; the module cannot be converted.");
+    console_line(reason);
+    std::exit(exit_module_beyond_model);
 }
 
 // The model holds 128 order positions and 128 patterns; a module that plays
@@ -161,8 +161,8 @@ void check_module_fits_model()
 {
     short_string reason;
     clear(reason);
-    append(reason, " >> Error: The song length ");
     if (song.song_length > position_count) {
+        append(reason, " >> Error: The song length ");
         append_number(reason, song.song_length);
         append(reason, " is above 128");
         refuse_module(reason);
@@ -171,7 +171,6 @@ void check_module_fits_model()
         std::uint8_t pattern = song.pattern_positions[position];
         if (pattern < pattern_count)
             continue;
-        clear(reason);
         append(reason, " >> Error: Order position ");
         append_number(reason, position);
         append(reason, " names pattern ");

@@ -53,24 +53,6 @@ int count_of(const std::string& text, const std::string& part)
 const std::string loop_caution = " >> Caution: More than one loop found in modfile, so I am taking the last one.\n";
 const std::string early_end_caution = " >> Caution: The modfile ends early; missing data repeats the last bytes read.\n";
 
-TEST_F(ModuleReader, PrintsItsProgressAtTheDeliveredLevel)
-{
-    mb::module module;
-    module.song_length = 1;
-    module.patterns.push_back(mb::empty_pattern());
-    std::string path = dir / "song.mod";
-    EXPECT_EQ(read(mb::build(module)),
-              "Reading file \"" + path + "\"\n"
-              " Reading songName...\n"
-              " Reading Samples...\n"
-              " Reading songLength...\n"
-              " Reading Pattern Position Table...\n"
-              " Reading Tracker-ID string...\n"
-              " Reading Patterns...\n"
-              "done.\n"
-              "\n");
-}
-
 TEST_F(ModuleReader, StringsSkipZeroBytesAndKeepEverythingElse)
 {
     mb::module module;

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <sstream>
 
 namespace {
 
@@ -15,16 +14,6 @@ using namespace tonewright_session;
 namespace mb = module_builder;
 using test_support::file_exists;
 using test_support::read_file;
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    std::string line;
-    while (std::getline(stream, line))
-        lines.push_back(line);
-    return lines;
-}
 
 // Sample slots with and without names and lengths, a song played as 2, 0, 2
 // that skips pattern 1, and cells at the edges of each column.
@@ -56,23 +45,6 @@ TEST(Report, WholeFileOfARunMatchesTheExpectedReport)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, full_run("listing.", "\a*** Attention: Pattern $02 Voice $01 Position $11 is too low! ***\n"));
     EXPECT_EQ(read_file(dir / "listing.txt"), read_file(std::string(SOURCE_DIR) + "/tests/fixtures/listing.txt"));
-}
-
-TEST(Report, RowLinesAre56CharactersAndEveryPatternHas64)
-{
-    temp_dir dir;
-    write_module(dir / "listing.mod", listing_module());
-    ASSERT_EQ(tonewright(dir, "listing.mod").status, 0);
-    std::vector<std::string> lines = lines_of(read_file(dir / "listing.txt"));
-    int row_lines = 0;
-    for (const std::string& line : lines) {
-        if (line.size() < 4 || line[2] != ':' || line[3] != ' ')
-            continue;
-        ++row_lines;
-        EXPECT_EQ(line.size(), 56u) << line;
-        EXPECT_EQ(line.substr(53), "   ") << line;
-    }
-    EXPECT_EQ(row_lines, 2 * 64);
 }
 
 TEST(Report, AnEmptySongListsNoSampleNoPositionAndNoPattern)

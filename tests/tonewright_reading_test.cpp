@@ -95,29 +95,24 @@ TEST(TonewrightReading, APlayedPatternBeyondTheModelIsRefused)
     EXPECT_FALSE(file_exists(dir / "song.asm"));
 }
 
-TEST(TonewrightReading, TheFullSongOf128PositionsIsTaken)
+// At the model's bounds: all 128 positions played, or an unplayed position
+// after the song that names a pattern the model lacks.
+TEST(TonewrightReading, ModulesAtTheBoundsOfTheModelAreConverted)
 {
-    temp_dir dir;
-    mb::module module = one_note_module();
-    module.song_length = 128;
-    module.order.assign(128, 0);
-    module.order[127] = 1;
-    mb::set_cell(module, 1, 0, 0, {0, 0, 0, 0});
-    write_bytes(dir, mb::build(module));
-    run_result run = tonewright(dir, "song.mod");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, full_run("song."));
-}
-
-TEST(TonewrightReading, AnUnplayedPositionBeyondTheModelIsIgnored)
-{
-    temp_dir dir;
-    mb::module module = one_note_module();
-    module.order = {0, 255};
-    write_bytes(dir, mb::build(module));
-    run_result run = tonewright(dir, "song.mod");
-    EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, full_run("song."));
+    mb::module full_song = one_note_module();
+    full_song.song_length = 128;
+    full_song.order.assign(128, 0);
+    full_song.order[127] = 1;
+    mb::set_cell(full_song, 1, 0, 0, {0, 0, 0, 0});
+    mb::module beyond_the_end = one_note_module();
+    beyond_the_end.order = {0, 255};
+    for (const mb::module& module : {full_song, beyond_the_end}) {
+        temp_dir dir;
+        write_bytes(dir, mb::build(module));
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 0);
+        EXPECT_EQ(run.output, full_run("song."));
+    }
 }
 
 TEST(TonewrightReading, WhatIsNotAModuleFileGetsTheSystemsError)
