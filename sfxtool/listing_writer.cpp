@@ -114,12 +114,13 @@ listing_result write_listing(const char* listing_path, const char* label, const 
 
     put_bytes(label, std::strlen(label));
     put_bytes(":", 1);
-    put_bytes(line_end, 2);
+    put_bytes(line_end, sizeof line_end - 1);
     result.lines_written = 1;
 
-    for (std::int32_t index = 0; index < input_length; index += values_per_line) {
-        std::int32_t remaining = input_length - index;
-        add_data_line(buffer + index, remaining < values_per_line ? remaining : values_per_line);
+    // 64 bits, so stepping past the last line of the largest input cannot overflow.
+    for (std::int64_t index = 0; index < input_length; index += values_per_line) {
+        std::int64_t remaining = input_length - index;
+        add_data_line(buffer + index, static_cast<std::int32_t>(remaining < values_per_line ? remaining : values_per_line));
         result.lines_written++;
         if (output.filled + longest_data_line > chunk_size)
             flush_chunk();
