@@ -38,8 +38,9 @@ run_result run_in(const temp_dir& dir, const std::string& command_line)
 {
     temp_dir capture;
     std::string output_path = capture / "stdout";
-    std::string full = "cd " + quote(dir.path.string()) + " && " + command_line + " > " + quote(output_path) +
-                       " 2>/dev/null";
+    // Standard input is always empty, whatever the test runner was given.
+    std::string full = "cd " + quote(dir.path.string()) + " && " + command_line + " < /dev/null > " +
+                       quote(output_path) + " 2>/dev/null";
     int raw = std::system(full.c_str());
     run_result result{};
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;

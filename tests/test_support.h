@@ -27,8 +27,8 @@ struct run_result {
 // Quotes a text for the shell.
 std::string quote(const std::string& text);
 
-// Runs a shell command line in the folder; standard output is captured,
-// standard error is dropped.
+// Runs a shell command line in the folder with empty standard input;
+// standard output is captured, standard error is dropped.
 run_result run_in(const temp_dir& dir, const std::string& command_line);
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
