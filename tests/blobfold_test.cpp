@@ -46,7 +46,9 @@ protected:
 
     run_result blobfold(const std::string& arguments)
     {
-        std::string command = is_windows() ? "WINEDEBUG=-all wine " + quote(BLOBFOLD_WINDOWS_PROGRAM)
+        // Wine keeps its own Windows folder in the build folder, made on first use.
+        std::string command = is_windows() ? "WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " +
+                                                 quote(BLOBFOLD_WINDOWS_PROGRAM)
                                            : quote(BLOBFOLD_PROGRAM);
         return test_support::run_in(dir, command + " " + arguments);
     }
