@@ -38,3 +38,21 @@ void console_line(const short_string& line)
 {
     console_line(line.text);
 }
+
+void console_progress(const char* line)
+{
+    if (verbosity > 0)
+        console_line(line);
+}
+
+void console_file_line(const char* lead, const char* file_name, const char* tail)
+{
+    short_string line;
+    clear(line);
+    append(line, lead);
+    append(line, "\"");
+    append(line, file_name);
+    append(line, "\"");
+    append(line, tail);
+    console_line(line);
+}

@@ -21,3 +21,10 @@ void console_write(const char* text);  // no line end
 void console_line(const char* text);
 void console_line(const short_string& line);
 void console_end_line();
+
+// A progress line: printed only when the verbosity level is above 0.
+void console_progress(const char* line);
+
+// A line that names a file: lead, the name in double quotes, then tail, as
+// one short string, so a long name cuts the end of the line.
+void console_file_line(const char* lead, const char* file_name, const char* tail);

@@ -233,58 +233,42 @@ void read_pattern(int pattern)
         console_end_line();
 }
 
-void print_progress(const char* line)
-{
-    if (verbosity > 0)
-        console_line(line);
-}
-
-void print_reading_line(const char* input_path)
-{
-    short_string line;
-    clear(line);
-    append(line, "Reading file \"");
-    append(line, input_path);
-    append(line, "\"");
-    console_line(line);
-}
-
 }  // namespace
 
 void read_module(const char* input_path)
 {
     clear(song.song_name);
-    print_reading_line(input_path);
+    console_file_line("Reading file ", input_path, "");
     open_module(input_path);
 
-    print_progress(" Reading songName...");
+    console_progress(" Reading songName...");
     read_string(song.song_name, title_size);
 
-    print_progress(" Reading Samples...");
+    console_progress(" Reading Samples...");
     for (int slot = 1; slot <= sample_count; ++slot)
         read_sample(song.samples[slot]);
 
-    print_progress(" Reading songLength...");
+    console_progress(" Reading songLength...");
     read_guarded(song.song_length);
     read_guarded(module.read_buffer[0]);  // the restart byte, not used
 
-    print_progress(" Reading Pattern Position Table...");
+    console_progress(" Reading Pattern Position Table...");
     for (std::uint8_t& pattern : song.pattern_positions)
         read_guarded(pattern);
     check_module_fits_model();
     find_highest_pattern();
 
-    print_progress(" Reading Tracker-ID string...");
+    console_progress(" Reading Tracker-ID string...");
     read_string(song.tracker_id, tracker_id_size);
 
     song.loop_position = 0;
-    print_progress(" Reading Patterns...");
+    console_progress(" Reading Patterns...");
     for (int pattern = 0; pattern <= song.highest_pattern; ++pattern)
         read_pattern(pattern);
     if (module.ended_early)
         console_line(" >> Caution: The modfile ends early; missing data repeats the last bytes read.");
 
     close_module();
-    print_progress("done.");
-    print_progress("");
+    console_progress("done.");
+    console_progress("");
 }

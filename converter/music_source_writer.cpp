@@ -32,7 +32,8 @@ constexpr std::uint8_t lowest_note = 24;  // C-3, the driver's note 0
 constexpr std::uint8_t drum_bit = 0x40;
 constexpr std::uint8_t continuation_bit = 0x80;
 
-constexpr char announced_origin[] = "$1100";
+// The origin the sound driver loads the music at; only announced, the file holds no origin directive.
+constexpr char announcement_tail[] = " beginning from $1100";
 
 bool has_note(const tone_type& tone)
 {
@@ -42,12 +43,6 @@ bool has_note(const tone_type& tone)
 const tone_type& cell_of(int pattern, int voice, int row)
 {
     return song.patterns[pattern].voices[voice].tones[row];
-}
-
-void print_progress(const char* line)
-{
-    if (verbosity > 0)
-        console_line(line);
 }
 
 void warn_too_low(int pattern, int voice, int row)
@@ -151,13 +146,7 @@ void write_script(output_file& file)
 
 void print_announcement(const char* music_source_file_name)
 {
-    short_string line;
-    clear(line);
-    append(line, "Writing file \"");
-    append(line, music_source_file_name);
-    append(line, "\" beginning from ");
-    append(line, announced_origin);
-    console_line(line);
+    console_file_line("Writing file ", music_source_file_name, announcement_tail);
     console_line("");
 }
 
@@ -196,9 +185,9 @@ void write_pattern_section(output_file& file)
 {
     console_line("Writing section \"Patterns\"");
     write_header(file);
-    print_progress(" Writing Pattern Position Table...");
+    console_progress(" Writing Pattern Position Table...");
     write_script(file);
-    print_progress(" Writing Patterns...");
+    console_progress(" Writing Patterns...");
     for (int pattern = 0; pattern <= song.highest_pattern; ++pattern) {
         if (!song.patterns[pattern].used)
             continue;
@@ -206,8 +195,8 @@ void write_pattern_section(output_file& file)
         if (verbosity > 1)
             console_line("");
     }
-    print_progress("done.");
-    print_progress("");
+    console_progress("done.");
+    console_progress("");
 }
 
 void write_music_source(const char* music_source_file_name)

@@ -66,12 +66,6 @@ constexpr char no_note_text[] = "---";
 
 output_file report;
 
-void print_progress(const char* line)
-{
-    if (verbosity > 0)
-        console_line(line);
-}
-
 void write_decimal(unsigned number)
 {
     char digits[16];
@@ -87,24 +81,14 @@ void write_quoted_line(const char* label, const char* text)
     write_line(report, "\"");
 }
 
-void print_writing_line(const char* report_file_name)
-{
-    short_string line;
-    clear(line);
-    append(line, "Writing file \"");
-    append(line, report_file_name);
-    append(line, "\"");
-    console_line(line);
-}
-
 void write_header()
 {
     write_line(report, banner_text);
     write_empty_line(report);
-    print_progress(" Writing SongName...");
+    console_progress(" Writing SongName...");
     write_quoted_line("SongName: ", song.song_name.text);
     write_empty_line(report);
-    print_progress(" Writing TrackerID...");
+    console_progress(" Writing TrackerID...");
     write_quoted_line("TrackerID: ", song.tracker_id.text);
     write_empty_line(report);
     write_empty_line(report);
@@ -135,7 +119,7 @@ void write_sample(int slot, const sample_type& sample)
 // A slot is listed when it has a length or a name; gaps in the numbering show.
 void write_samples()
 {
-    print_progress(" Writing Sample Information...");
+    console_progress(" Writing Sample Information...");
     write_line(report, "Samples:");
     write_empty_line(report);
     for (int slot = 1; slot <= sample_count; ++slot) {
@@ -149,7 +133,7 @@ void write_samples()
 
 void write_song_length()
 {
-    print_progress(" Writing SongLength...");
+    console_progress(" Writing SongLength...");
     write_text(report, "Songlength: $");
     write_text(report, hex2(song.song_length).text);
     write_line(report, " pattern positions");
@@ -161,7 +145,7 @@ void write_song_length()
 // One line a played position: position, then pattern, both in hex.
 void write_order_table()
 {
-    print_progress(" Writing Pattern Position Table...");
+    console_progress(" Writing Pattern Position Table...");
     write_line(report, "Pattern Position Table:");
     for (int position = 0; position < song.song_length; ++position) {
         write_text(report, hex2(static_cast<std::uint8_t>(position)).text);
@@ -226,7 +210,7 @@ void write_pattern(int number)
 // Played patterns only, in ascending number whatever the play order.
 void write_patterns()
 {
-    print_progress(" Writing Patterns...");
+    console_progress(" Writing Patterns...");
     for (int number = 0; number <= song.highest_pattern; ++number)
         if (song.patterns[number].used)
             write_pattern(number);
@@ -245,7 +229,7 @@ void write_effect_line(const effect_line& line)
 
 void write_effect_reference()
 {
-    print_progress(" Writing Protracker Effect Information...");
+    console_progress(" Writing Protracker Effect Information...");
     for (const effect_line& line : effect_reference)
         write_effect_line(line);
     write_empty_line(report);
@@ -256,9 +240,9 @@ void write_effect_reference()
 
 void write_report(const char* report_file_name)
 {
-    print_writing_line(report_file_name);
+    console_file_line("Writing file ", report_file_name, "");
     create_output_file(report, report_file_name);
-    print_progress(" Writing header...");
+    console_progress(" Writing header...");
     write_header();
     write_samples();
     write_song_length();
@@ -266,6 +250,6 @@ void write_report(const char* report_file_name)
     write_patterns();
     write_effect_reference();
     close_output_file(report);
-    print_progress("done.");
-    print_progress("");
+    console_progress("done.");
+    console_progress("");
 }
