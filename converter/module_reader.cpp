@@ -5,6 +5,7 @@
 #include "io_failure.h"
 #include "note_tables.h"
 #include "song.h"
+#include "tracker_id.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -148,35 +149,61 @@ void append_number(short_string& string, int number)
     append(string, digits);
 }
 
-[[noreturn]] void refuse_module(short_string& reason)
+[[noreturn]] void refuse_module(const short_string& line)
 {
-    append(reason, "; the module cannot be converted.");
-    console_line(reason);
-    std::exit(exit_module_beyond_model);
+    console_line(line);
+    std::exit(exit_module_refused);
 }
 
 // The model holds 128 order positions and 128 patterns; a module that plays
 // more is refused rather than read past the ends of the arrays.
 void check_module_fits_model()
 {
-    short_string reason;
-    clear(reason);
+    short_string line;
+    clear(line);
     if (song.song_length > position_count) {
-        append(reason, " >> Error: The song length ");
-        append_number(reason, song.song_length);
-        append(reason, " is above 128");
-        refuse_module(reason);
+        append(line, " >> Error: The song length ");
+        append_number(line, song.song_length);
+        append(line, " is above 128; the module cannot be converted.");
+        refuse_module(line);
     }
     for (int position = 0; position < song.song_length; ++position) {
         std::uint8_t pattern = song.pattern_positions[position];
         if (pattern < pattern_count)
             continue;
-        append(reason, " >> Error: Order position ");
-        append_number(reason, position);
-        append(reason, " names pattern ");
-        append_number(reason, pattern);
-        append(reason, ", above 127");
-        refuse_module(reason);
+        append(line, " >> Error: Order position ");
+        append_number(line, position);
+        append(line, " names pattern ");
+        append_number(line, pattern);
+        append(line, ", above 127; the module cannot be converted.");
+        refuse_module(line);
+    }
+}
+
+// Cells are read four to a row, so a module of another channel count would
+// come out misaligned: it is refused before any pattern is read. An id that
+// no tracker writes earns a caution, for the file may be no module at all;
+// it is converted all the same.
+void check_tracker_id()
+{
+    short_string line;
+    clear(line);
+    switch (classify_tracker_id(song.tracker_id)) {
+    case four_channel_id:
+        return;
+    case other_channel_id:
+        append(line, " >> Error: The module has ");
+        append_number(line, channels_named_by(song.tracker_id));
+        append(line, " channels (tracker id \"");
+        append(line, song.tracker_id.text);
+        append(line, "\"); only four-channel modules can be converted.");
+        refuse_module(line);
+    case unknown_id:
+        append(line, " >> Caution: Unknown tracker id \"");
+        append(line, printable_tracker_id(song.tracker_id).text);
+        append(line, "\"; the file may not be a four-channel module with 31 samples.");
+        console_line(line);
+        return;
     }
 }
 
@@ -260,6 +287,7 @@ void read_module(const char* input_path)
 
     console_progress(" Reading Tracker-ID string...");
     read_string(song.tracker_id, tracker_id_size);
+    check_tracker_id();
 
     song.loop_position = 0;
     console_progress(" Reading Patterns...");
