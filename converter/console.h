@@ -14,6 +14,10 @@
 #endif
 constexpr int verbosity = TONEWRIGHT_VERBOSITY;
 
+// A console whose reader has gone, such as a closed pipe, fails its writes
+// like a full device does, rather than ending the program with a signal.
+void open_console();
+
 // Bright white on the background already set; only on a terminal.
 void set_console_colour();
 
@@ -21,6 +25,10 @@ void console_write(const char* text);  // no line end
 void console_line(const char* text);
 void console_line(const short_string& line);
 void console_end_line();
+
+// True when the console's last written text did not end its line, so a
+// failure report has to start a line of its own.
+bool console_is_mid_line();
 
 // A progress line: printed only when the verbosity level is above 0.
 void console_progress(const char* line);

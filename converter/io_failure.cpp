@@ -1,5 +1,6 @@
 #include "io_failure.h"
 
+#include "console.h"
 #include "hex_forms.h"
 
 #include <cerrno>
@@ -37,6 +38,8 @@ void fail_io(int error_number, io_operation operation, const char* file_name)
 {
     // Written straight to the stream: when standard output is what failed,
     // these writes fail too and only the exit status is left to tell.
+    if (console_is_mid_line())
+        std::fputs("\n", stdout);
     std::printf("Runtime error %d at $", error_number);
     put_location(operation);
     std::printf("\n%s: %s\n", file_name, describe(error_number));

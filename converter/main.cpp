@@ -4,13 +4,11 @@
 #include "banner.h"
 #include "console.h"
 #include "exit_statuses.h"
-#include "io_failure.h"
 #include "module_reader.h"
 #include "music_source_writer.h"
 #include "report_writer.h"
 #include "song.h"
 
-#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <sys/stat.h>
@@ -38,8 +36,10 @@ void build_file_name(char* name, const char* ending)
 void build_file_names(const char* argument)
 {
     input_path = argument;
+    // No such path can be opened: reading the module fails on it, with the
+    // system's error, before an output name is needed.
     if (std::strlen(input_path) >= path_capacity)
-        fail_io(ENAMETOOLONG, io_open, input_path);
+        return;
     build_file_name(report_file_name, "txt");
     build_file_name(music_source_file_name, "asm");
 }
@@ -75,6 +75,7 @@ void refuse_output_over_input(const char* output_name, const char* what)
 
 int main(int argc, char* argv[])
 {
+    open_console();
     set_console_colour();
     console_line(banner_text);
     console_line("");
