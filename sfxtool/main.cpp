@@ -5,6 +5,7 @@
 
 #include "input_file.h"
 #include "listing_writer.h"
+#include "same_file.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,11 @@ int main(int argc, char* argv[])
     const char* input_path = argv[1];
     const char* listing_path = argv[2];
     const char* label = argv[3];
+    // Appending to the input itself would destroy the sound effect.
+    if (same_file(listing_path, input_path)) {
+        std::printf("Output file is the input file: %s\n", listing_path);
+        return exit_failure;
+    }
 
     std::printf("input file: %s\n", input_path);
     std::int64_t probed_length = probe_input_size(input_path);
