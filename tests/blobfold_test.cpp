@@ -188,6 +188,23 @@ TEST_P(Blobfold, AListingThatCannotBeOpenedFailsTheRun)
                               lines({"Unable to open output file missing/out.asm", "lines written: 0"}));
 }
 
+// Appending to the sound effect itself would destroy it, whichever way the
+// listing path reaches the input.
+TEST_P(Blobfold, AListingThatIsTheInputIsRefused)
+{
+    std::vector<std::uint8_t> effect = counting(12);
+    write_input("fx.bin", effect);
+    std::filesystem::create_symlink("fx.bin", dir / "linked.bin");
+    std::filesystem::create_hard_link(dir / "fx.bin", dir / "hard.bin");
+    for (const std::string listing : {"fx.bin", "./fx.bin", "linked.bin", "hard.bin"}) {
+        run_result run = blobfold("fx.bin " + listing + " sfx");
+        EXPECT_EQ(run.status, failed) << listing;
+        EXPECT_EQ(run.output, console({"Output file is the input file: " + listing})) << listing;
+        EXPECT_EQ(read_file(dir / "fx.bin"), std::string(effect.begin(), effect.end())) << listing;
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path), {}), 3);
+}
+
 TEST_P(Blobfold, AnInputOfTwoGibibytesIsRefusedUnread)
 {
     {

@@ -1,10 +1,12 @@
 #include "test_support.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace test_support {
 
@@ -46,6 +48,32 @@ run_result run_in(const temp_dir& dir, const std::string& command_line)
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.output = file_exists(output_path) ? read_file(output_path) : "";
     return result;
+}
+
+int run_with_closed_output(const temp_dir& dir, const std::string& command_line)
+{
+    int ends[2];
+    if (pipe(ends) != 0)
+        throw std::runtime_error("cannot make a pipe");
+    close(ends[0]);
+    std::string full = "cd " + quote(dir.path.string()) + " && exec " + command_line + " < /dev/null 2>/dev/null";
+    pid_t child = fork();
+    if (child == 0) {
+        std::signal(SIGPIPE, SIG_DFL);
+        dup2(ends[1], STDOUT_FILENO);
+        close(ends[1]);
+        execl("/bin/sh", "sh", "-c", full.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(ends[1]);
+    int raw = 0;
+    waitpid(child, &raw, 0);
+    return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+}
+
+bool can_trace()
+{
+    return have_program("strace") && std::system("strace -o /dev/null true > /dev/null 2>&1") == 0;
 }
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)

@@ -31,6 +31,15 @@ std::string quote(const std::string& text);
 // standard output is captured, standard error is dropped.
 run_result run_in(const temp_dir& dir, const std::string& command_line);
 
+// Runs the command line in the folder with standard output on a pipe whose
+// reading end is already closed, as after "| head -1" has read its line. The
+// broken-pipe signal is set back to its default for the command. Returns the
+// exit status, or 128 plus the signal's number when a signal ended it.
+int run_with_closed_output(const temp_dir& dir, const std::string& command_line);
+
+// True when strace is installed and may trace a program here.
+bool can_trace();
+
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void write_file(const std::string& path, const std::string& text);
 std::string read_file(const std::string& path);

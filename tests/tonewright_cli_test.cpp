@@ -98,6 +98,33 @@ TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
     EXPECT_FALSE(file_exists(dir / "song.txt"));
 }
 
+// A reader that has gone, as after "| head -1", is a failed console write:
+// its error number, not death by a signal.
+TEST(TonewrightCommandLine, AClosedConsolePipeEndsTheRunWithItsErrorNumber)
+{
+    temp_dir dir;
+    write_module(dir / "song.mod", one_note_module());
+    EXPECT_EQ(test_support::run_with_closed_output(dir, quote(program) + " song.mod"), 32);
+    EXPECT_FALSE(file_exists(dir / "song.txt"));
+}
+
+// The second console write ends the banner's line; when it fails, the report
+// still starts a line of its own.
+TEST(TonewrightCommandLine, AFailedLineEndLeavesTheReportOnALineOfItsOwn)
+{
+    if (!test_support::can_trace())
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    temp_dir dir;
+    write_module(dir / "song.mod", one_note_module());
+    run_result run = test_support::run_in(
+        dir, "strace -f -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=2 " + quote(program) +
+                 " song.mod");
+    EXPECT_EQ(run.status, 28);
+    EXPECT_EQ(run.output, "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n"
+                          "Runtime error 28 at $00000003\n"
+                          "standard output: No space left on device\n");
+}
+
 // Paths longer than a console line: the files are still the right ones, the
 // console lines are cut at 255 characters.
 TEST(TonewrightCommandLine, LongPathsAreUsedWholeAndShownCut)
@@ -119,6 +146,18 @@ TEST(TonewrightCommandLine, LongPathsAreUsedWholeAndShownCut)
     EXPECT_NE(run.output.find(reading), std::string::npos);
     EXPECT_NE(run.output.find(writing), std::string::npos);
     EXPECT_NE(run.output.find(announcing), std::string::npos);
+}
+
+// A path the system cannot open at all is still announced before it fails.
+TEST(TonewrightCommandLine, APathTooLongToOpenFailsAfterItsReadingLine)
+{
+    temp_dir dir;
+    std::string input = std::string(4096, 'p');
+    run_result run = tonewright(dir, input);
+    EXPECT_EQ(run.status, 36);
+    EXPECT_EQ(run.output, banner + ("Reading file \"" + input).substr(0, 255) + "\n" +
+                              "Runtime error 36 at $00000001\n" + input + ": File name too long\n");
+    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 
 TEST(TonewrightCommandLine, AnOutputNameThatIsTheInputIsRefused)

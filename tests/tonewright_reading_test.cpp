@@ -48,22 +48,35 @@ TEST(TonewrightReading, AFileShorterThanTheHeaderEndsWithError100)
     EXPECT_FALSE(file_exists(dir / "song.asm"));
 }
 
+// Cut off after the header: converted, with a caution. Cut inside the
+// tracker id, the id repeats its last byte read (nothing at all when that
+// byte is the zero padding of the last sample name), so it is unknown too.
 TEST(TonewrightReading, ACutOffModuleIsConvertedWithACaution)
 {
-    for (std::size_t length : {950u, 1000u, 1082u, 1084u, 1084u + 1024u + 6u}) {
+    struct cut {
+        std::size_t length;
+        std::string id_cautions;
+    };
+    const cut cases[] = {
+        {950, unknown_id_caution("")},
+        {1000, unknown_id_caution("")},
+        {1082, unknown_id_caution("M...")},
+        {1084, ""},
+        {1084 + 1024 + 6, ""},
+    };
+    for (const cut& test : cases) {
         temp_dir dir;
         mb::module module = one_note_module();
         module.order = {0, 1};
         mb::set_cell(module, 1, 0, 0, {0, 0, 0, 0});
         std::vector<std::uint8_t> bytes = mb::build(module);
-        bytes.resize(length);
+        bytes.resize(test.length);
         write_bytes(dir, bytes);
         run_result run = tonewright(dir, "song.mod");
-        EXPECT_EQ(run.status, 0) << length;
-        EXPECT_EQ(run.output.substr(0, banner.size() + reading_lines("song.mod", early_end_caution).size()),
-                  banner + reading_lines("song.mod", early_end_caution))
-            << length;
-        EXPECT_TRUE(file_exists(dir / "song.asm")) << length;
+        EXPECT_EQ(run.status, 0) << test.length;
+        std::string reading = banner + reading_lines("song.mod", early_end_caution, test.id_cautions);
+        EXPECT_EQ(run.output.substr(0, reading.size()), reading) << test.length;
+        EXPECT_TRUE(file_exists(dir / "song.asm")) << test.length;
     }
 }
 
@@ -130,16 +143,89 @@ TEST(TonewrightReading, WhatIsNotAModuleFileGetsTheSystemsError)
     EXPECT_NE(through_file.output.find("plain.mod/inner.mod: Not a directory\n"), std::string::npos);
 }
 
-TEST(TonewrightReading, OtherChannelCountsAndIdsAreReadAsFourChannels)
+// Cells are read four to a row, so a module of another channel count is
+// refused as soon as its id is read, before any pattern.
+TEST(TonewrightReading, ModulesOfOtherChannelCountsAreRefused)
 {
-    for (const char* id : {"8CHN", "FLT4", "\x01\x02\x03\x04"}) {
+    struct refused {
+        std::string id;
+        int channels;
+    };
+    const refused cases[] = {
+        {"1CHN", 1}, {"6CHN", 6},  {"9CHN", 9},  {"01CH", 1},  {"10CH", 10}, {"99CH", 99},
+        {"08CN", 8}, {"32CN", 32}, {"FLT8", 8},  {"OCTA", 8},  {"OKTA", 8},  {"CD81", 8},
+    };
+    for (const refused& test : cases) {
+        temp_dir dir;
+        mb::module module = one_note_module();
+        module.tracker_id = test.id;
+        write_bytes(dir, mb::build(module));
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 65) << test.id;
+        EXPECT_EQ(run.output, banner + order_lines + " Reading Tracker-ID string...\n >> Error: The module has " +
+                                  std::to_string(test.channels) + " channels (tracker id \"" + test.id +
+                                  "\"); only four-channel modules can be converted.\n");
+        EXPECT_FALSE(file_exists(dir / "song.txt")) << test.id;
+        EXPECT_FALSE(file_exists(dir / "song.asm")) << test.id;
+    }
+}
+
+TEST(TonewrightReading, FourChannelIdsAreConvertedWithoutACaution)
+{
+    for (const char* id : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN", "N.T."}) {
         temp_dir dir;
         mb::module module = one_note_module();
         module.tracker_id = id;
         write_bytes(dir, mb::build(module));
-        EXPECT_EQ(tonewright(dir, "song.mod").status, 0) << id;
-        EXPECT_NE(read_file(dir / "song.txt").find(std::string("TrackerID: \"") + id + "\"\n"), std::string::npos);
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 0) << id;
+        EXPECT_EQ(run.output, full_run("song.")) << id;
     }
+}
+
+// An id no tracker writes is converted as before, with a caution. The
+// caution never passes on a byte a terminal would act on; the report keeps
+// the id as it was read.
+TEST(TonewrightReading, AnUnknownIdIsConvertedWithACaution)
+{
+    struct unknown {
+        std::string id, stored, shown;  // stored: as read, zero bytes skipped
+    };
+    const unknown cases[] = {
+        {"\x1b[2J", "\x1b[2J", "?[2J"},
+        {"\x7f\x80\xff ", "\x7f\x80\xff ", "??? "},
+        {std::string("M\0K\0", 4), "MK", "MK"},
+        {"0CHN", "0CHN", "0CHN"},
+        {"00CH", "00CH", "00CH"},
+        {"m.k.", "m.k.", "m.k."},
+    };
+    for (const unknown& test : cases) {
+        temp_dir dir;
+        mb::module module = one_note_module();
+        module.tracker_id = test.id;
+        write_bytes(dir, mb::build(module));
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 0) << test.shown;
+        EXPECT_EQ(run.output, banner + reading_lines("song.mod", "", unknown_id_caution(test.shown)) +
+                                  report_lines("song.txt") + music_source_lines("song.asm"))
+            << test.shown;
+        EXPECT_NE(read_file(dir / "song.txt").find("TrackerID: \"" + test.stored + "\"\n"), std::string::npos);
+    }
+}
+
+TEST(TonewrightReading, ATextFileNamedAsAModuleIsConvertedWithCautions)
+{
+    temp_dir dir;
+    std::string text;
+    while (text.size() < 2000)
+        text += "This is a text file, not a module.\n";
+    test_support::write_file(dir / "song.mod", text);
+    run_result run = tonewright(dir, "song.mod");
+    EXPECT_EQ(run.status, 0);
+    std::string reading =
+        banner + reading_lines("song.mod", early_end_caution, unknown_id_caution(text.substr(1080, 4)));
+    EXPECT_EQ(run.output.substr(0, reading.size()), reading);
+    EXPECT_EQ(read_file(dir / "song.mod"), text);
 }
 
 // Random bytes of many lengths: a status, never a crash, the input unchanged.

@@ -22,15 +22,25 @@ inline run_result tonewright(const temp_dir& dir, const std::string& arguments)
     return test_support::run_in(dir, quote(program) + " " + arguments);
 }
 
-// What the reader prints for a module read to its end at the delivered level.
-inline std::string reading_lines(const std::string& path, const std::string& cautions = "")
+// The caution after a tracker id that no tracker writes, shown as given.
+inline std::string unknown_id_caution(const std::string& shown_id)
+{
+    return " >> Caution: Unknown tracker id \"" + shown_id +
+           "\"; the file may not be a four-channel module with 31 samples.\n";
+}
+
+// What the reader prints for a module read to its end at the delivered level:
+// cautions about the tracker id follow its line, the others the patterns.
+inline std::string reading_lines(const std::string& path, const std::string& cautions = "",
+                                 const std::string& id_cautions = "")
 {
     return "Reading file \"" + path + "\"\n"
            " Reading songName...\n"
            " Reading Samples...\n"
            " Reading songLength...\n"
            " Reading Pattern Position Table...\n"
-           " Reading Tracker-ID string...\n"
+           " Reading Tracker-ID string...\n" +
+           id_cautions +
            " Reading Patterns...\n" +
            cautions + "done.\n\n";
 }
