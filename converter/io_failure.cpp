@@ -2,10 +2,10 @@
 
 #include "console.h"
 #include "hex_forms.h"
+#include "run_end.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -44,5 +44,5 @@ void fail_io(int error_number, io_operation operation, const char* file_name)
     put_location(operation);
     std::printf("\n%s: %s\n", file_name, describe(error_number));
     std::fflush(stdout);
-    std::exit(error_number > highest_exit_status ? highest_exit_status : error_number);
+    end_run(error_number > highest_exit_status ? highest_exit_status : error_number);
 }

@@ -4,12 +4,12 @@
 #include "exit_statuses.h"
 #include "io_failure.h"
 #include "note_tables.h"
+#include "run_end.h"
 #include "song.h"
 #include "tracker_id.h"
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 
 // The module file, as read here:
 //
@@ -74,7 +74,9 @@ void open_module(const char* path)
 void close_module()
 {
     errno = 0;
-    if (std::fclose(module.stream) == EOF)
+    std::FILE* stream = module.stream;
+    module.stream = nullptr;
+    if (std::fclose(stream) == EOF)
         fail_io(last_error_number(), io_close, module.path);
 }
 
@@ -152,7 +154,7 @@ void append_number(short_string& string, int number)
 [[noreturn]] void refuse_module(const short_string& line)
 {
     console_line(line);
-    std::exit(exit_module_refused);
+    end_run(exit_module_refused);
 }
 
 // The model holds 128 order positions and 128 patterns; a module that plays
@@ -299,4 +301,11 @@ void read_module(const char* input_path)
     close_module();
     console_progress("done.");
     console_progress("");
+}
+
+void release_module()
+{
+    if (module.stream != nullptr)
+        std::fclose(module.stream);
+    module.stream = nullptr;
 }

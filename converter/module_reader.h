@@ -4,3 +4,6 @@
 // sample data is never read.
 
 void read_module(const char* input_path);
+
+// Closes, unchecked, a module file that a run ended early left open.
+void release_module();

@@ -4,6 +4,10 @@
 
 #include <cerrno>
 
+namespace {
+std::FILE* open_stream;  // the output file being written, if any
+}
+
 void create_output_file(output_file& file, const char* name)
 {
     file.name = name;
@@ -11,6 +15,7 @@ void create_output_file(output_file& file, const char* name)
     file.stream = std::fopen(name, "wb");
     if (file.stream == nullptr)
         fail_io(last_error_number(), io_open, name);
+    open_stream = file.stream;
 }
 
 void write_text(output_file& file, const char* text)
@@ -33,7 +38,16 @@ void write_line(output_file& file, const char* text)
 void close_output_file(output_file& file)
 {
     errno = 0;
-    if (std::fclose(file.stream) == EOF)
-        fail_io(last_error_number(), io_close, file.name);
+    open_stream = nullptr;
+    std::FILE* stream = file.stream;
     file.stream = nullptr;
+    if (std::fclose(stream) == EOF)
+        fail_io(last_error_number(), io_close, file.name);
+}
+
+void release_output_file()
+{
+    if (open_stream != nullptr)
+        std::fclose(open_stream);
+    open_stream = nullptr;
 }

@@ -16,3 +16,8 @@ void write_text(output_file& file, const char* text);
 void write_line(output_file& file, const char* text);
 void write_empty_line(output_file& file);
 void close_output_file(output_file& file);
+
+// Closes, unchecked, an output file that a run ended early left open. One
+// output file at most is open at a time: each writer closes its own before
+// the next one is created.
+void release_output_file();

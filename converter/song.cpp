@@ -1,6 +1,13 @@
 #include "song.h"
 
+#include <cstring>
+
 Song song;
+
+void clear_song()
+{
+    std::memset(&song, 0, sizeof song);
+}
 
 void find_highest_pattern()
 {

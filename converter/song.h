@@ -56,6 +56,9 @@ struct Song {
 
 extern Song song;
 
+// Back to the zero-filled song a run starts with.
+void clear_song();
+
 // The highest pattern number among order positions 0 to song_length: one
 // more position than the song plays.
 void find_highest_pattern();

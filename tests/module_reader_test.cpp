@@ -1,6 +1,7 @@
 #include "module_builder.h"
 #include "module_reader.h"
 #include "note_tables.h"
+#include "run_end.h"
 #include "song.h"
 #include "test_support.h"
 
@@ -246,7 +247,16 @@ TEST_F(ModuleReader, AFileShorterThanTheSampleHeadersEndsWithError100)
     std::vector<std::uint8_t> bytes = cut(mb::build(two_pattern_module()), 949);
     std::string path = dir / "short.mod";
     test_support::write_file(path, bytes);
-    EXPECT_EXIT(read_module(path.c_str()), ::testing::ExitedWithCode(100), "");
+    int status = 0;
+    ::testing::internal::CaptureStdout();
+    try {
+        read_module(path.c_str());
+    } catch (const run_ended& end) {
+        status = end.status;
+    }
+    ::testing::internal::GetCapturedStdout();
+    release_module();
+    EXPECT_EQ(status, 100);
 }
 
 TEST_F(ModuleReader, AFileEndingAtTheSongLengthReadsAsAnEmptySong)

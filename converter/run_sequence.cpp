@@ -1,0 +1,106 @@
+#include "run_sequence.h"
+
+#include "banner.h"
+#include "console.h"
+#include "exit_statuses.h"
+#include "module_reader.h"
+#include "music_source_writer.h"
+#include "output_file.h"
+#include "report_writer.h"
+#include "run_end.h"
+#include "same_file.h"
+#include "song.h"
+
+#include <cstring>
+
+namespace {
+
+// The longest path the system opens, with its terminating zero.
+constexpr std::size_t path_capacity = 4096;
+constexpr std::size_t replaced_ending_length = 3;
+
+const char* input_path;
+char report_file_name[path_capacity];
+char music_source_file_name[path_capacity];
+
+// The output names are the input path less its last three characters, plus
+// "txt" or "asm": songs/intro.mod gives songs/intro.txt, tune.xm gives tunetxt.
+void build_file_name(char* name, const char* ending)
+{
+    std::size_t kept = std::strlen(input_path);
+    kept = kept > replaced_ending_length ? kept - replaced_ending_length : 0;
+    std::memcpy(name, input_path, kept);
+    std::strcpy(name + kept, ending);
+}
+
+void build_file_names(const char* argument)
+{
+    input_path = argument;
+    report_file_name[0] = '\0';
+    music_source_file_name[0] = '\0';
+    // No such path can be opened: reading the module fails on it, with the
+    // system's error, before an output name is needed.
+    if (std::strlen(input_path) >= path_capacity)
+        return;
+    build_file_name(report_file_name, "txt");
+    build_file_name(music_source_file_name, "asm");
+}
+
+// An input named a.txt would be replaced by its own report; refuse before
+// anything is read or created.
+void refuse_output_over_input(const char* output_name, const char* what)
+{
+    if (!same_file(output_name, input_path))
+        return;
+    short_string line;
+    clear(line);
+    append(line, " >> Error: The ");
+    append(line, what);
+    append(line, " \"");
+    append(line, output_name);
+    append(line, "\" would overwrite the input file; nothing was written.");
+    console_line(line);
+    end_run(exit_output_over_input);
+}
+
+// What a fresh process starts with: an empty song and no file left open by
+// an earlier run that ended early.
+void start_run()
+{
+    clear_song();
+    release_module();
+    release_output_file();
+}
+
+[[noreturn]] void run(int argc, char* argv[])
+{
+    start_run();
+    open_console();
+    set_console_colour();
+    console_line(banner_text);
+    console_line("");
+    if (argc != 2) {
+        console_line("Parameters: <4trackmodfile.mod>");
+        end_run(exit_usage);
+    }
+    build_file_names(argv[1]);
+    refuse_output_over_input(report_file_name, "report file");
+    refuse_output_over_input(music_source_file_name, "music source file");
+
+    read_module(input_path);
+    mark_used_patterns();
+    write_report(report_file_name);
+    write_music_source(music_source_file_name);
+    end_run(exit_complete);
+}
+
+}  // namespace
+
+int run_tonewright(int argc, char* argv[])
+{
+    try {
+        run(argc, argv);
+    } catch (const run_ended& end) {
+        return end.status;
+    }
+}
