@@ -49,7 +49,7 @@ protected:
         // Wine keeps its own Windows folder in the build folder, made on first use.
         std::string command = is_windows() ? "WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " +
                                                  quote(BLOBFOLD_WINDOWS_PROGRAM)
-                                           : quote(BLOBFOLD_PROGRAM);
+                                           : test_support::launch(BLOBFOLD_PROGRAM);
         return test_support::run_in(dir, command + " " + arguments);
     }
 
@@ -226,7 +226,7 @@ TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
     temp_dir dir;
     test_support::write_file(dir / "in.bin", std::vector<std::uint8_t>(25, 0xAA));
     std::filesystem::create_symlink("/dev/full", dir / "out.asm");
-    run_result run = test_support::run_in(dir, quote(BLOBFOLD_PROGRAM) + " in.bin out.asm sfx");
+    run_result run = test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " in.bin out.asm sfx");
     EXPECT_EQ(run.status, failed);
     EXPECT_EQ(run.output,
               "Blobfold - a utility for convert bin files to asm code.\n"
@@ -254,7 +254,7 @@ protected:
     void append(const std::vector<std::uint8_t>& bytes, const std::string& label)
     {
         test_support::write_file(dir / "in.bin", bytes);
-        ASSERT_EQ(test_support::run_in(dir, quote(BLOBFOLD_PROGRAM) + " in.bin sounds.asm " + label).status, 0);
+        ASSERT_EQ(test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " in.bin sounds.asm " + label).status, 0);
     }
 
     std::vector<std::uint8_t> assembled()

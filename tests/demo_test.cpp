@@ -16,7 +16,7 @@ const std::string shipped_demo = std::string(SOURCE_DIR) + "/examples/demo.mod";
 TEST(Demo, TheShippedModuleIsTheGeneratorsOutput)
 {
     temp_dir dir;
-    run_result run = test_support::run_in(dir, quote(MAKE_DEMO_PROGRAM) + " demo.mod");
+    run_result run = test_support::run_in(dir, test_support::launch(MAKE_DEMO_PROGRAM) + " demo.mod");
     ASSERT_EQ(run.status, 0);
     EXPECT_EQ(read_file(dir / "demo.mod"), read_file(shipped_demo));
 }

@@ -36,6 +36,12 @@ std::string quote(const std::string& text)
     return quoted + "'";
 }
 
+std::string launch(const std::string& program)
+{
+    const std::string launcher = PROGRAM_LAUNCHER;
+    return launcher.empty() ? quote(program) : quote(launcher) + " " + quote(program);
+}
+
 run_result run_in(const temp_dir& dir, const std::string& command_line)
 {
     temp_dir capture;

@@ -27,6 +27,10 @@ struct run_result {
 // Quotes a text for the shell.
 std::string quote(const std::string& text);
 
+// The shell words that start a program of this build, quoted: through the
+// emulator that runs the build's programs here, when it needs one.
+std::string launch(const std::string& program);
+
 // Runs a shell command line in the folder with empty standard input;
 // standard output is captured, standard error is dropped.
 run_result run_in(const temp_dir& dir, const std::string& command_line);

@@ -72,7 +72,7 @@ TEST(TonewrightCommandLine, BrightColourOnlyOnATerminal)
 
     if (!test_support::have_program("script"))
         GTEST_SKIP() << "script is not installed";
-    run_result on_terminal = test_support::run_in(dir, "script -qec " + quote(quote(program)) + " /dev/null");
+    run_result on_terminal = test_support::run_in(dir, "script -qec " + quote(test_support::launch(program)) + " /dev/null");
     EXPECT_EQ(on_terminal.status, 1);
     EXPECT_EQ(on_terminal.output.rfind("\x1b[1mTonewright v1.04", 0), 0u) << on_terminal.output;
 }
@@ -93,7 +93,7 @@ TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
 {
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
-    run_result run = test_support::run_in(dir, "{ " + quote(program) + " song.mod > /dev/full; }");
+    run_result run = test_support::run_in(dir, "{ " + test_support::launch(program) + " song.mod > /dev/full; }");
     EXPECT_EQ(run.status, 28);  // no space left on the device
     EXPECT_FALSE(file_exists(dir / "song.txt"));
 }
@@ -104,7 +104,7 @@ TEST(TonewrightCommandLine, AClosedConsolePipeEndsTheRunWithItsErrorNumber)
 {
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
-    EXPECT_EQ(test_support::run_with_closed_output(dir, quote(program) + " song.mod"), 32);
+    EXPECT_EQ(test_support::run_with_closed_output(dir, test_support::launch(program) + " song.mod"), 32);
     EXPECT_FALSE(file_exists(dir / "song.txt"));
 }
 
@@ -117,7 +117,7 @@ TEST(TonewrightCommandLine, AFailedLineEndLeavesTheReportOnALineOfItsOwn)
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     run_result run = test_support::run_in(
-        dir, "strace -f -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=2 " + quote(program) +
+        dir, "strace -f -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=2 " + test_support::launch(program) +
                  " song.mod");
     EXPECT_EQ(run.status, 28);
     EXPECT_EQ(run.output, "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n"

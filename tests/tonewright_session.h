@@ -19,7 +19,7 @@ inline const std::string banner = "Tonewright v1.04 - 03.08.2007 by the Tonewrig
 
 inline run_result tonewright(const temp_dir& dir, const std::string& arguments)
 {
-    return test_support::run_in(dir, quote(program) + " " + arguments);
+    return test_support::run_in(dir, test_support::launch(program) + " " + arguments);
 }
 
 // The caution after a tracker id that no tracker writes, shown as given.

@@ -32,7 +32,7 @@ mb::module jumping_module()
 std::string run_at(const std::string& program, temp_dir& dir)
 {
     write_module(dir / "song.mod", jumping_module());
-    run_result run = test_support::run_in(dir, quote(program) + " song.mod");
+    run_result run = test_support::run_in(dir, test_support::launch(program) + " song.mod");
     EXPECT_EQ(run.status, 0);
     return run.output;
 }
