@@ -82,6 +82,12 @@ bool can_trace()
     return have_program("strace") && std::system("strace -o /dev/null true > /dev/null 2>&1") == 0;
 }
 
+std::string with_injected_fault(const std::string& command_line, const std::string& injection)
+{
+    // LeakSanitizer cannot work under a tracer; a sanitized build keeps its other checks.
+    return "ASAN_OPTIONS=detect_leaks=0 strace -f -o /dev/null -e inject=" + injection + " " + command_line;
+}
+
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
     std::ofstream file(path, std::ios::binary);

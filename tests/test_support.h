@@ -44,6 +44,10 @@ int run_with_closed_output(const temp_dir& dir, const std::string& command_line)
 // True when strace is installed and may trace a program here.
 bool can_trace();
 
+// The command line under strace with one fault injected, such as
+// "write:error=ENOSPC:when=2" (the second write fails).
+std::string with_injected_fault(const std::string& command_line, const std::string& injection);
+
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes);
 void write_file(const std::string& path, const std::string& text);
 std::string read_file(const std::string& path);

@@ -117,8 +117,7 @@ TEST(TonewrightCommandLine, AFailedLineEndLeavesTheReportOnALineOfItsOwn)
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     run_result run = test_support::run_in(
-        dir, "strace -f -o /dev/null -e trace=write -e inject=write:error=ENOSPC:when=2 " + test_support::launch(program) +
-                 " song.mod");
+        dir, test_support::with_injected_fault(test_support::launch(program) + " song.mod", "write:error=ENOSPC:when=2"));
     EXPECT_EQ(run.status, 28);
     EXPECT_EQ(run.output, "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n"
                           "Runtime error 28 at $00000003\n"
