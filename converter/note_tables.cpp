@@ -2,7 +2,7 @@
 
 // Periods fall as the pitch rises. Octaves 1 and 2 are octave 3 times four
 // and two; octaves 6 and 7 halve octave 5 and 6, rounding down.
-const std::int16_t period_table[note_count] = {
+constexpr std::int16_t period_table[note_count] = {
     //  C     C#    D     D#    E     F     F#    G     G#    A     A#    H
     3424, 3232, 3048, 2880, 2712, 2560, 2416, 2280, 2152, 2032, 1920, 1812,  // octave 1
     1712, 1616, 1524, 1440, 1356, 1280, 1208, 1140, 1076, 1016,  960,  906,  // octave 2
@@ -24,11 +24,35 @@ const char note_names[note_count][4] = {
     "C-7", "C#7", "D-7", "D#7", "E-7", "F-7", "F#7", "G-7", "G#7", "A-7", "A#7", "H-7",
 };
 
+namespace {
+
+// A cell's period has 12 bits. Its note index is looked up here rather than
+// searched for in the period table, once for every one of the 32768 cells a
+// module can hold: the table is worked out from the period table when the
+// program is built, so it gives exactly what the search gives.
+constexpr int period_range = 4096;
+
+struct note_of_period_table {
+    std::uint8_t notes[period_range];
+};
+
+constexpr note_of_period_table make_note_of_period_table()
+{
+    note_of_period_table table{};
+    for (std::uint8_t& note : table.notes)
+        note = off_note;
+    for (int index = 0; index < note_count; ++index)
+        table.notes[period_table[index]] = static_cast<std::uint8_t>(index);
+    return table;
+}
+
+constexpr note_of_period_table note_of_period = make_note_of_period_table();
+
+}  // namespace
+
 std::uint8_t find_note_index(std::int16_t period)
 {
-    std::uint8_t note = off_note;
-    for (int index = 0; index < note_count; ++index)
-        if (period_table[index] == period)
-            note = static_cast<std::uint8_t>(index);
-    return note;
+    if (period < 0 || period >= period_range)
+        return off_note;
+    return note_of_period.notes[period];
 }

@@ -1,5 +1,7 @@
 #include "short_string.h"
 
+#include <cstring>
+
 void clear(short_string& string)
 {
     string.length = 0;
@@ -17,6 +19,10 @@ void append_char(short_string& string, char character)
 
 void append(short_string& string, const char* text)
 {
-    for (const char* next = text; *next != '\0'; ++next)
-        append_char(string, *next);
+    std::size_t room = short_string_capacity - string.length;
+    std::size_t length = std::strlen(text);
+    std::size_t taken = length < room ? length : room;
+    std::memcpy(string.text + string.length, text, taken);
+    string.length += taken;
+    string.text[string.length] = '\0';
 }
