@@ -80,9 +80,12 @@ void close_module()
         fail_io(last_error_number(), io_close, module.path);
 }
 
-// Looks one byte ahead without taking it.
+// Looks one byte ahead without taking it. Once met, the end stays: a module
+// that ends early would otherwise be asked again for every byte it lacks.
 bool at_end_of_module()
 {
+    if (module.ended_early)
+        return true;
     int next = std::getc(module.stream);
     if (next == EOF) {
         if (std::ferror(module.stream))

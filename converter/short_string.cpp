@@ -1,7 +1,5 @@
 #include "short_string.h"
 
-#include <cstring>
-
 void clear(short_string& string)
 {
     string.length = 0;
@@ -19,10 +17,9 @@ void append_char(short_string& string, char character)
 
 void append(short_string& string, const char* text)
 {
-    std::size_t room = short_string_capacity - string.length;
-    std::size_t length = std::strlen(text);
-    std::size_t taken = length < room ? length : room;
-    std::memcpy(string.text + string.length, text, taken);
-    string.length += taken;
-    string.text[string.length] = '\0';
+    std::size_t length = string.length;
+    for (; *text != '\0' && length < short_string_capacity; ++text)
+        string.text[length++] = *text;
+    string.text[length] = '\0';
+    string.length = length;
 }
