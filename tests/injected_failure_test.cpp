@@ -1,0 +1,217 @@
+// Every open, read, write and close that a run makes, failed in turn: strace
+// runs the program once to list its calls, then once for each call with that
+// call failing. Whatever fails, the program must end with a status, never a
+// signal, leave its input as it was and keep every byte it had written.
+
+#include "module_builder.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace mb = module_builder;
+using test_support::file_exists;
+using test_support::quote;
+using test_support::read_file;
+using test_support::run_result;
+using test_support::temp_dir;
+
+// One system call of the traced run, as the program itself made it.
+struct traced_call {
+    std::string name;    // openat, read, write or close
+    int occurrence;      // the how-manyth call of that name in the whole process, from 1
+    int descriptor;      // the file descriptor read, written or closed; -1 for openat
+    std::string detail;  // the line strace wrote, for messages
+};
+
+// The error each kind of call is failed with, and its number.
+struct injected_error {
+    const char* name;
+    int number;
+};
+
+const std::map<std::string, injected_error> error_for_call = {
+    {"openat", {"EACCES", 13}},
+    {"read", {"EIO", 5}},
+    {"write", {"ENOSPC", 28}},
+    {"close", {"EIO", 5}},
+};
+
+const std::string traced_calls = "openat,read,write,close,rt_sigaction";
+
+// The calls in a strace log from the first line that holds the marker on:
+// the calls before it are the dynamic loader's and the runtime's, made
+// before the program's own code ran.
+std::vector<traced_call> calls_from(const std::string& log, const std::string& marker)
+{
+    std::vector<traced_call> calls;
+    std::map<std::string, int> seen;
+    bool started = false;
+    std::istringstream lines(log);
+    for (std::string line; std::getline(lines, line);) {
+        std::size_t name_start = line.find(' ');
+        std::size_t name_end = line.find('(');
+        if (name_start == std::string::npos || name_end == std::string::npos || name_end < name_start)
+            continue;
+        std::string name = line.substr(name_start + 1, name_end - name_start - 1);
+        if (error_for_call.count(name) == 0) {
+            started = started || line.find(marker) != std::string::npos;
+            continue;
+        }
+        int occurrence = ++seen[name];
+        started = started || line.find(marker) != std::string::npos;
+        if (!started)
+            continue;
+        int descriptor = name == "openat" ? -1 : std::atoi(line.c_str() + name_end + 1);
+        calls.push_back({name, occurrence, descriptor, line.substr(0, 120)});
+    }
+    return calls;
+}
+
+class InjectedFailure : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!test_support::can_trace())
+            GTEST_SKIP() << "strace is not installed or may not trace here";
+    }
+
+    // The run's calls from the marker on, from one traced run that fails nothing.
+    std::vector<traced_call> trace(const std::string& command_line, const std::string& marker)
+    {
+        std::string log = dir / "trace.log";
+        run_result run = test_support::run_in(dir, "ASAN_OPTIONS=detect_leaks=0 strace -f -o " + quote(log) +
+                                                       " -e trace=" + traced_calls + " " + command_line);
+        EXPECT_EQ(run.status, 0) << run.output;
+        std::vector<traced_call> calls = calls_from(read_file(log), marker);
+        std::remove(log.c_str());
+        EXPECT_FALSE(calls.empty()) << "no call after " << marker;
+        return calls;
+    }
+
+    run_result run_failing(const std::string& command_line, const traced_call& call)
+    {
+        const injected_error& error = error_for_call.at(call.name);
+        return test_support::run_in(dir, test_support::with_injected_fault(
+                                             command_line, call.name + ":error=" + error.name +
+                                                               ":when=" + std::to_string(call.occurrence)));
+    }
+
+    temp_dir dir;
+};
+
+constexpr int standard_output = 1;
+
+// Two played patterns with drums, notes below C-3 and a position jump, so
+// that the run reaches every kind of console line and both files.
+mb::module busy_module()
+{
+    mb::module module;
+    module.title = "busy";
+    module.samples[0].name = "kick";
+    module.samples[0].length_words = 100;
+    module.song_length = 3;
+    module.order = {1, 0, 1};
+    for (int row = 0; row < mb::rows; row += 2) {
+        mb::set_cell(module, 0, row, 0, {1, mb::period_of(24 + row % 36), 0, 0});
+        mb::set_cell(module, 1, row, 1, {4, mb::period_of(row % 30), 0xC, 0x20});
+    }
+    mb::set_cell(module, 1, 63, 3, {0, 0, 0xB, 0x01});
+    return module;
+}
+
+TEST_F(InjectedFailure, EveryFailedCallOfTheConverterEndsWithItsErrorNumber)
+{
+    const std::string module_bytes = [] {
+        std::vector<std::uint8_t> bytes = mb::build(busy_module());
+        return std::string(bytes.begin(), bytes.end());
+    }();
+    test_support::write_file(dir / "song.mod", module_bytes);
+    const std::string command = test_support::launch(TONEWRIGHT_PROGRAM) + " song.mod";
+    // The converter's first own call sets the broken-pipe signal aside.
+    std::vector<traced_call> calls = trace(command, "rt_sigaction(SIGPIPE, {sa_handler=SIG_IGN");
+    const std::string report = read_file(dir / "song.txt");
+    const std::string music_source = read_file(dir / "song.asm");
+    ASSERT_FALSE(report.empty());
+
+    for (const traced_call& call : calls) {
+        std::remove((dir / "song.txt").c_str());
+        std::remove((dir / "song.asm").c_str());
+        run_result run = run_failing(command, call);
+        const int error_number = error_for_call.at(call.name).number;
+        EXPECT_EQ(run.status, error_number) << call.detail;
+        EXPECT_EQ(read_file(dir / "song.mod"), module_bytes) << call.detail;
+
+        std::size_t report_at = run.output.find("Runtime error " + std::to_string(error_number) + " at $0000000");
+        if (call.descriptor != standard_output) {
+            ASSERT_NE(report_at, std::string::npos) << call.detail << "\n" << run.output;
+            EXPECT_TRUE(report_at == 0 || run.output[report_at - 1] == '\n') << call.detail << "\n" << run.output;
+            // The report is the last thing printed: its own line and the one naming the file.
+            std::string tail = run.output.substr(report_at);
+            EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 2) << call.detail << "\n" << tail;
+        }
+        // A file is not there before its writer begins, whole once the writer
+        // has finished, and the start of the right file in between.
+        bool report_begun = run.output.find("Writing file \"song.txt\"") != std::string::npos;
+        bool report_finished = run.output.find("Writing file \"song.asm\"") != std::string::npos;
+        if (!report_begun) {
+            EXPECT_FALSE(file_exists(dir / "song.txt")) << call.detail;
+        }
+        if (report_finished) {
+            EXPECT_EQ(read_file(dir / "song.txt"), report) << call.detail;
+        } else {
+            EXPECT_FALSE(file_exists(dir / "song.asm")) << call.detail;
+        }
+        std::string written = read_file(dir / "song.asm");
+        EXPECT_EQ(music_source.compare(0, written.size(), written), 0) << call.detail;
+    }
+}
+
+TEST_F(InjectedFailure, EveryFailedCallOfBlobfoldKeepsTheListingAndTheInput)
+{
+    std::vector<std::uint8_t> effect;
+    for (int index = 0; index < 3000; ++index)
+        effect.push_back(static_cast<std::uint8_t>(index * 7));
+    const std::string input(effect.begin(), effect.end());
+    const std::string held = "; sounds\r\nold:\r\n  fcb $1\r\n";
+    test_support::write_file(dir / "fx.bin", input);
+    test_support::write_file(dir / "sounds.asm", held);
+    const std::string command = test_support::launch(BLOBFOLD_PROGRAM) + " fx.bin sounds.asm fx";
+    // Blobfold's first own call opens its input; its console is written at exit.
+    std::vector<traced_call> calls = trace(command, "\"fx.bin\"");
+    const std::string appended = read_file(dir / "sounds.asm");
+    ASSERT_GT(appended.size(), held.size());
+
+    int listing_descriptor = -1;  // while the listing is open
+    for (const traced_call& call : calls) {
+        bool on_listing = call.detail.find("\"sounds.asm\"") != std::string::npos ||
+                          (call.descriptor >= 0 && call.descriptor == listing_descriptor);
+        if (call.name == "openat" && on_listing)
+            listing_descriptor = std::atoi(call.detail.substr(call.detail.rfind('=') + 1).c_str());
+        if (call.name == "close" && on_listing)
+            listing_descriptor = -1;
+
+        test_support::write_file(dir / "sounds.asm", held);
+        run_result run = run_failing(command, call);
+        constexpr int failed = 255;
+        EXPECT_TRUE(run.status == 0 || run.status == failed) << call.detail << " gave " << run.status;
+        EXPECT_EQ(read_file(dir / "fx.bin"), input) << call.detail;
+        std::string listing = read_file(dir / "sounds.asm");
+        EXPECT_EQ(listing.compare(0, held.size(), held), 0) << call.detail;
+        if (on_listing) {
+            EXPECT_EQ(run.status, failed) << call.detail;
+        }
+        if (run.status == 0) {
+            EXPECT_EQ(listing, appended) << call.detail;
+        }
+    }
+}
+
+}  // namespace
