@@ -5,12 +5,16 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
 #include <unistd.h>
+#endif
 
 namespace {
 constexpr char console_name[] = "standard output";
-// Select graphic rendition "bold": bright foreground, background untouched.
-constexpr char bright_attribute[] = "\x1b[1m";
 
 // Whether the last text that reached the console left its line open. A text
 // that failed is taken as not written at all: its stream buffer is dropped.
@@ -25,11 +29,30 @@ void open_console()
 #endif
 }
 
+#ifdef _WIN32
+// The console's own attribute: foreground 15, bright white, on the
+// background already set. A redirected output, or a character device that
+// is no console, has no attribute to set.
 void set_console_colour()
 {
+    constexpr WORD background_bits = 0xF0;
+    constexpr WORD bright_white = 0x0F;
+    if (!_isatty(_fileno(stdout)))
+        return;
+    HANDLE console = GetStdHandle(STD_OUTPUT_HANDLE);
+    CONSOLE_SCREEN_BUFFER_INFO screen;
+    if (GetConsoleScreenBufferInfo(console, &screen))
+        SetConsoleTextAttribute(console, (screen.wAttributes & background_bits) | bright_white);
+}
+#else
+// Select graphic rendition "bold": bright foreground, background untouched.
+void set_console_colour()
+{
+    constexpr char bright_attribute[] = "\x1b[1m";
     if (isatty(STDOUT_FILENO))
         console_write(bright_attribute);
 }
+#endif
 
 void console_write(const char* text)
 {

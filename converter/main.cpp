@@ -4,6 +4,11 @@
 
 #include "run_sequence.h"
 
+#ifdef _WIN32
+// The argument is taken as given: no wildcard expansion at start-up.
+int _dowildcard = 0;
+#endif
+
 int main(int argc, char* argv[])
 {
     return run_tonewright(argc, argv);

@@ -10,12 +10,22 @@
 //     fcb $A,$B
 //
 // Ten values a line, commas only between values, each value "$" and one or
-// two uppercase hex digits. The listing is opened for binary append, so the
-// bytes are the same on every platform and nothing already there is lost.
+// two uppercase hex digits. The listing is opened for appending, so nothing
+// already there is lost.
+//
+// On Windows the listing is a text stream: the runtime turns each line feed
+// written into CR LF. Elsewhere it is opened as bytes and CR LF is written
+// out, so both give the same listing.
 
 namespace {
 
+#ifdef _WIN32
+constexpr char listing_mode[] = "a";
+constexpr char line_end[] = "\n";
+#else
+constexpr char listing_mode[] = "ab";
 constexpr char line_end[] = "\r\n";
+#endif
 constexpr char data_line_prefix[] = "  fcb ";
 constexpr int values_per_line = 10;
 
@@ -103,7 +113,7 @@ listing_result write_listing(const char* listing_path, const char* label, const 
 {
     listing_result result{0, false, false};
     std::printf("Writing file %s\n", listing_path);
-    output.file = std::fopen(listing_path, "ab");
+    output.file = std::fopen(listing_path, listing_mode);
     if (output.file == nullptr) {
         std::printf("Unable to open output file %s\n", listing_path);
         return result;

@@ -38,7 +38,7 @@ class Blobfold : public ::testing::TestWithParam<platform> {
 protected:
     void SetUp() override
     {
-        if (is_windows() && !(file_exists(BLOBFOLD_WINDOWS_PROGRAM) && test_support::have_program("wine")))
+        if (is_windows() && !test_support::can_run_windows_program(BLOBFOLD_WINDOWS_PROGRAM))
             GTEST_SKIP() << "the Windows build or Wine is not here";
     }
 
@@ -46,9 +46,7 @@ protected:
 
     run_result blobfold(const std::string& arguments)
     {
-        // Wine keeps its own Windows folder in the build folder, made on first use.
-        std::string command = is_windows() ? "WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " +
-                                                 quote(BLOBFOLD_WINDOWS_PROGRAM)
+        std::string command = is_windows() ? test_support::under_wine(BLOBFOLD_WINDOWS_PROGRAM)
                                            : test_support::launch(BLOBFOLD_PROGRAM);
         return test_support::run_in(dir, command + " " + arguments);
     }
@@ -148,6 +146,16 @@ TEST_P(Blobfold, LabelsAreWrittenAsGiven)
     EXPECT_EQ(blobfold("in.bin out.asm ''").status, 0);
     EXPECT_EQ(blobfold("in.bin out.asm 'my sound *'").status, 0);
     EXPECT_EQ(read_file(dir / "out.asm"), ":\r\n  fcb $7\r\nmy sound *:\r\n  fcb $7\r\n");
+}
+
+// On Windows the listing is a text stream, so even a line feed inside the
+// label becomes CR LF there; elsewhere the label is written byte for byte.
+TEST_P(Blobfold, ALineFeedInALabelIsWrittenAsThePlatformEndsLines)
+{
+    write_input("in.bin", {7});
+    EXPECT_EQ(blobfold("in.bin out.asm " + quote("two\nlines")).status, 0);
+    std::string label = is_windows() ? "two\r\nlines" : "two\nlines";
+    EXPECT_EQ(read_file(dir / "out.asm"), label + ":\r\n  fcb $7\r\n");
 }
 
 TEST_P(Blobfold, AWrongArgumentCountIsMissingParameters)

@@ -56,11 +56,12 @@ std::vector<traced_call> calls_from(const std::string& log, const std::string& m
     bool started = false;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
-        std::size_t name_start = line.find(' ');
+        // "<pid> <name>(<arguments>) = <result>", the pid padded with spaces.
+        std::size_t name_start = line.find_first_not_of(' ', line.find(' '));
         std::size_t name_end = line.find('(');
         if (name_start == std::string::npos || name_end == std::string::npos || name_end < name_start)
             continue;
-        std::string name = line.substr(name_start + 1, name_end - name_start - 1);
+        std::string name = line.substr(name_start, name_end - name_start);
         if (error_for_call.count(name) == 0) {
             started = started || line.find(marker) != std::string::npos;
             continue;

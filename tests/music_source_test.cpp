@@ -147,16 +147,18 @@ TEST(MusicSource, AFileThatCannotBeCreatedEndsTheRunAfterTheReport)
     write_module(dir / "song.mod", one_note_module());
     std::filesystem::create_directory(dir / "song.asm");
     run_result run = tonewright(dir, "song.mod");
-    EXPECT_EQ(run.status, 21);
+    system_error error = folder_error();
+    EXPECT_EQ(run.status, error.number);
     EXPECT_EQ(run.output, banner + reading_lines("song.mod") + report_lines("song.txt") +
                               "Writing file \"song.asm\" beginning from $1100\n\n"
-                              "Runtime error 21 at $00000001\n"
-                              "song.asm: Is a directory\n");
+                              "Runtime error " + std::to_string(error.number) + " at $00000001\n"
+                              "song.asm: " + error.text + "\n");
     EXPECT_TRUE(test_support::file_exists(dir / "song.txt"));
 }
 
 TEST(MusicSource, AFullDeviceEndsTheRunWithoutTheSummary)
 {
+    SKIP_ON_WINDOWS("/dev/full is a Linux device");
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     std::filesystem::create_symlink("/dev/full", dir / "song.asm");

@@ -70,16 +70,16 @@ TEST(Report, AReportThatCannotBeCreatedLeavesNoMusicSource)
     write_module(dir / "song.mod", one_note_module());
     std::filesystem::create_directory(dir / "song.txt");
     run_result run = tonewright(dir, "song.mod");
-    EXPECT_EQ(run.status, 21);
-    EXPECT_EQ(run.output, banner + reading_lines("song.mod") +
-                              "Writing file \"song.txt\"\n"
-                              "Runtime error 21 at $00000001\n"
-                              "song.txt: Is a directory\n");
+    system_error error = folder_error();
+    EXPECT_EQ(run.status, error.number);
+    EXPECT_EQ(run.output, banner + reading_lines("song.mod") + "Writing file \"song.txt\"\n" + "Runtime error " +
+                              std::to_string(error.number) + " at $00000001\n" + "song.txt: " + error.text + "\n");
     EXPECT_FALSE(file_exists(dir / "song.asm"));
 }
 
 TEST(Report, AReportThatCannotBeWrittenLeavesNoMusicSource)
 {
+    SKIP_ON_WINDOWS("/dev/full is a Linux device");
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     std::filesystem::create_symlink("/dev/full", dir / "song.txt");

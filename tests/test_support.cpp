@@ -42,6 +42,29 @@ std::string launch(const std::string& program)
     return launcher.empty() ? quote(program) : quote(launcher) + " " + quote(program);
 }
 
+std::string under_wine(const std::string& program)
+{
+    return "WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " + quote(program);
+}
+
+bool can_run_windows_program(const std::string& program)
+{
+    return file_exists(program) && have_program("wine");
+}
+
+std::string windows_console_text(const std::string& raw)
+{
+    std::string text;
+    for (std::size_t at = 0; at < raw.size(); ++at) {
+        if (raw[at] == '\r' && at + 1 < raw.size() && raw[at + 1] == '\n')
+            continue;
+        if (raw[at] == '\n' && (at == 0 || raw[at - 1] != '\r'))
+            text += "<LF without CR>";
+        text += raw[at];
+    }
+    return text;
+}
+
 run_result run_in(const temp_dir& dir, const std::string& command_line)
 {
     temp_dir capture;
@@ -62,7 +85,7 @@ int run_with_closed_output(const temp_dir& dir, const std::string& command_line)
     if (pipe(ends) != 0)
         throw std::runtime_error("cannot make a pipe");
     close(ends[0]);
-    std::string full = "cd " + quote(dir.path.string()) + " && exec " + command_line + " < /dev/null 2>/dev/null";
+    std::string full = "cd " + quote(dir.path.string()) + " && " + command_line + " < /dev/null 2>/dev/null";
     pid_t child = fork();
     if (child == 0) {
         std::signal(SIGPIPE, SIG_DFL);

@@ -31,6 +31,17 @@ std::string quote(const std::string& text);
 // emulator that runs the build's programs here, when it needs one.
 std::string launch(const std::string& program);
 
+// The shell words that start a Windows program of this build under Wine,
+// which keeps its own Windows folder in the build folder, made on first use.
+std::string under_wine(const std::string& program);
+
+// True when Wine is here and the Windows program has been built.
+bool can_run_windows_program(const std::string& program);
+
+// A Windows console's text with each CR LF taken as a line end. A line feed
+// without its carriage return is kept visibly, so a comparison shows it.
+std::string windows_console_text(const std::string& raw);
+
 // Runs a shell command line in the folder with empty standard input;
 // standard output is captured, standard error is dropped.
 run_result run_in(const temp_dir& dir, const std::string& command_line);

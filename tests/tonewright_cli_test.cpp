@@ -70,6 +70,7 @@ TEST(TonewrightCommandLine, BrightColourOnlyOnATerminal)
     run_result redirected = tonewright(dir, "");
     EXPECT_EQ(redirected.output.find('\x1b'), std::string::npos);
 
+    SKIP_ON_WINDOWS("the terminal is tried on Linux only");
     if (!test_support::have_program("script"))
         GTEST_SKIP() << "script is not installed";
     run_result on_terminal = test_support::run_in(dir, "script -qec " + quote(test_support::launch(program)) + " /dev/null");
@@ -91,6 +92,7 @@ TEST(TonewrightCommandLine, AMissingModuleEndsWithItsErrorNumber)
 
 TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
 {
+    SKIP_ON_WINDOWS("/dev/full is a Linux device");
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     run_result run = test_support::run_in(dir, "{ " + test_support::launch(program) + " song.mod > /dev/full; }");
@@ -104,7 +106,15 @@ TEST(TonewrightCommandLine, AClosedConsolePipeEndsTheRunWithItsErrorNumber)
 {
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
-    EXPECT_EQ(test_support::run_with_closed_output(dir, test_support::launch(program) + " song.mod"), 32);
+    int status = test_support::run_with_closed_output(dir, program_command() + " song.mod");
+    constexpr int broken_pipe = 32;
+    if (on_windows()) {
+        // Windows reports a broken pipe as EPIPE; Wine's runtime reports EINVAL.
+        constexpr int invalid_argument = 22;
+        EXPECT_TRUE(status == broken_pipe || status == invalid_argument) << status;
+    } else {
+        EXPECT_EQ(status, broken_pipe);
+    }
     EXPECT_FALSE(file_exists(dir / "song.txt"));
 }
 
@@ -112,6 +122,7 @@ TEST(TonewrightCommandLine, AClosedConsolePipeEndsTheRunWithItsErrorNumber)
 // still starts a line of its own.
 TEST(TonewrightCommandLine, AFailedLineEndLeavesTheReportOnALineOfItsOwn)
 {
+    SKIP_ON_WINDOWS("strace traces Linux programs");
     if (!test_support::can_trace())
         GTEST_SKIP() << "strace is not installed or may not trace here";
     temp_dir dir;
@@ -153,9 +164,10 @@ TEST(TonewrightCommandLine, APathTooLongToOpenFailsAfterItsReadingLine)
     temp_dir dir;
     std::string input = std::string(4096, 'p');
     run_result run = tonewright(dir, input);
-    EXPECT_EQ(run.status, 36);
-    EXPECT_EQ(run.output, banner + ("Reading file \"" + input).substr(0, 255) + "\n" +
-                              "Runtime error 36 at $00000001\n" + input + ": File name too long\n");
+    system_error error = name_too_long_error();
+    EXPECT_EQ(run.status, error.number);
+    EXPECT_EQ(run.output, banner + ("Reading file \"" + input).substr(0, 255) + "\n" + "Runtime error " +
+                              std::to_string(error.number) + " at $00000001\n" + input + ": " + error.text + "\n");
     EXPECT_TRUE(std::filesystem::is_empty(dir.path));
 }
 

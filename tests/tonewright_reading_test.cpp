@@ -135,12 +135,13 @@ TEST(TonewrightReading, WhatIsNotAModuleFileGetsTheSystemsError)
     write_module(dir / "plain.mod", one_note_module());
 
     run_result folder = tonewright(dir, "folder.mod");
-    EXPECT_EQ(folder.status, 21);
-    EXPECT_NE(folder.output.find("folder.mod: Is a directory\n"), std::string::npos) << folder.output;
+    EXPECT_EQ(folder.status, folder_error().number);
+    EXPECT_NE(folder.output.find("folder.mod: " + folder_error().text + "\n"), std::string::npos) << folder.output;
 
     run_result through_file = tonewright(dir, "plain.mod/inner.mod");
-    EXPECT_EQ(through_file.status, 20);
-    EXPECT_NE(through_file.output.find("plain.mod/inner.mod: Not a directory\n"), std::string::npos);
+    EXPECT_EQ(through_file.status, not_a_folder_error().number);
+    EXPECT_NE(through_file.output.find("plain.mod/inner.mod: " + not_a_folder_error().text + "\n"),
+              std::string::npos);
 }
 
 // Cells are read four to a row, so a module of another channel count is

@@ -1,10 +1,18 @@
 #pragma once
 // A user's session with the converter: modules written into a fresh folder,
 // the program run there, its console output and files read back whole.
+//
+// The same tests run against the Linux program and, registered a second time
+// with TONEWRIGHT_TESTS_ON=windows, against Tonewright.exe under Wine: the
+// same files, the same console with CR LF taken as the line end, and the
+// statuses that Windows gives.
 
 #include "module_builder.h"
 #include "test_support.h"
 
+#include <gtest/gtest.h>
+
+#include <cstdlib>
 #include <string>
 
 namespace tonewright_session {
@@ -14,12 +22,57 @@ using test_support::run_result;
 using test_support::temp_dir;
 
 inline const std::string program = TONEWRIGHT_PROGRAM;
+inline const std::string windows_program = TONEWRIGHT_WINDOWS_PROGRAM;
+
+inline bool on_windows()
+{
+    const char* platform = std::getenv("TONEWRIGHT_TESTS_ON");
+    return platform != nullptr && std::string(platform) == "windows";
+}
+
+// For a test of something only Linux has: /dev/full, a terminal, strace.
+#define SKIP_ON_WINDOWS(reason) \
+    if (tonewright_session::on_windows()) \
+    GTEST_SKIP() << reason
+
+// The shell words that start the converter under test.
+inline std::string program_command()
+{
+    return on_windows() ? test_support::under_wine(windows_program) : test_support::launch(program);
+}
+
+// How the system reports an error: its number and its words.
+struct system_error {
+    int number;
+    std::string text;
+};
+
+// Opening a folder as a file.
+inline system_error folder_error()
+{
+    return on_windows() ? system_error{13, "Permission denied"} : system_error{21, "Is a directory"};
+}
+
+// Opening a path that runs through a file as if it were a folder.
+inline system_error not_a_folder_error()
+{
+    return on_windows() ? system_error{2, "No such file or directory"} : system_error{20, "Not a directory"};
+}
+
+// Opening a path of 4096 characters or more.
+inline system_error name_too_long_error()
+{
+    return on_windows() ? system_error{2, "No such file or directory"} : system_error{36, "File name too long"};
+}
 
 inline const std::string banner = "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n\n";
 
 inline run_result tonewright(const temp_dir& dir, const std::string& arguments)
 {
-    return test_support::run_in(dir, test_support::launch(program) + " " + arguments);
+    run_result run = test_support::run_in(dir, program_command() + " " + arguments);
+    if (on_windows())
+        run.output = test_support::windows_console_text(run.output);
+    return run;
 }
 
 // The caution after a tracker id that no tracker writes, shown as given.

@@ -44,6 +44,7 @@ std::string dots(int count)
 
 TEST(Verbosity, LevelZeroPrintsOnlyWhatIsAlwaysPrinted)
 {
+    SKIP_ON_WINDOWS("the other verbosity levels are built for Linux only");
     temp_dir dir;
     std::string output = run_at(TONEWRIGHT_LEVEL0_PROGRAM, dir);
     EXPECT_EQ(output, banner + "Reading file \"song.mod\"\n" + caution + "Writing file \"song.txt\"\n" +
@@ -54,6 +55,7 @@ TEST(Verbosity, LevelZeroPrintsOnlyWhatIsAlwaysPrinted)
 
 TEST(Verbosity, LevelTwoShowsEveryPatternWithItsDots)
 {
+    SKIP_ON_WINDOWS("the other verbosity levels are built for Linux only");
     temp_dir dir;
     std::string output = run_at(TONEWRIGHT_LEVEL2_PROGRAM, dir);
 
@@ -77,6 +79,7 @@ TEST(Verbosity, LevelTwoShowsEveryPatternWithItsDots)
 
 TEST(Verbosity, TheFilesAreTheSameAtEveryLevel)
 {
+    SKIP_ON_WINDOWS("the other verbosity levels are built for Linux only");
     temp_dir quiet, normal, detailed;
     run_at(TONEWRIGHT_LEVEL0_PROGRAM, quiet);
     run_at(program, normal);
