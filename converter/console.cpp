@@ -56,7 +56,11 @@ void set_console_colour()
 
 void console_write(const char* text)
 {
-    if (std::fputs(text, stdout) == EOF || std::fflush(stdout) == EOF)
+    // A write that fails, in the copy or in the push, leaves the stream's
+    // error mark; the push is tried either way.
+    std::fputs(text, stdout);
+    std::fflush(stdout);
+    if (std::ferror(stdout))
         fail_io(last_error_number(), io_write, console_name);
     std::size_t length = std::strlen(text);
     if (length > 0)

@@ -80,30 +80,33 @@ void close_module()
         fail_io(last_error_number(), io_close, module.path);
 }
 
+// The next byte, or EOF at the end of the file. A failed read ends the run.
+int take_byte()
+{
+    int next = std::getc(module.stream);
+    if (next == EOF && std::ferror(module.stream))
+        fail_io(last_error_number(), io_read, module.path);
+    return next;
+}
+
 // Looks one byte ahead without taking it. Once met, the end stays: a module
 // that ends early would otherwise be asked again for every byte it lacks.
 bool at_end_of_module()
 {
     if (module.ended_early)
         return true;
-    int next = std::getc(module.stream);
-    if (next == EOF) {
-        if (std::ferror(module.stream))
-            fail_io(last_error_number(), io_read, module.path);
+    int next = take_byte();
+    if (next == EOF)
         return true;
-    }
     std::ungetc(next, module.stream);
     return false;
 }
 
 std::uint8_t read_byte()
 {
-    int next = std::getc(module.stream);
-    if (next == EOF) {
-        if (std::ferror(module.stream))
-            fail_io(last_error_number(), io_read, module.path);
+    int next = take_byte();
+    if (next == EOF)
         fail_io(error_read_short, io_read, module.path);
-    }
     return static_cast<std::uint8_t>(next);
 }
 
@@ -191,25 +194,23 @@ void check_module_fits_model()
 // it is converted all the same.
 void check_tracker_id()
 {
+    tracker_id_kind kind = classify_tracker_id(song.tracker_id);
+    if (kind == four_channel_id)
+        return;
     short_string line;
     clear(line);
-    switch (classify_tracker_id(song.tracker_id)) {
-    case four_channel_id:
-        return;
-    case other_channel_id:
+    if (kind == other_channel_id) {
         append(line, " >> Error: The module has ");
         append_number(line, channels_named_by(song.tracker_id));
         append(line, " channels (tracker id \"");
         append(line, song.tracker_id.text);
         append(line, "\"); only four-channel modules can be converted.");
         refuse_module(line);
-    case unknown_id:
-        append(line, " >> Caution: Unknown tracker id \"");
-        append(line, printable_tracker_id(song.tracker_id).text);
-        append(line, "\"; the file may not be a four-channel module with 31 samples.");
-        console_line(line);
-        return;
     }
+    append(line, " >> Caution: Unknown tracker id \"");
+    append(line, printable_tracker_id(song.tracker_id).text);
+    append(line, "\"; the file may not be a four-channel module with 31 samples.");
+    console_line(line);
 }
 
 //   field       value
@@ -239,17 +240,13 @@ void apply_position_jump(const tone_type& tone)
     song.loop_position = static_cast<std::uint8_t>((tone.effect_x << nibble_bits) | tone.effect_y);
 }
 
-void write_pattern_heading(int pattern)
-{
-    char heading[32];
-    std::snprintf(heading, sizeof heading, "  Pattern %2d: ", pattern);
-    console_write(heading);
-}
-
 void read_pattern(int pattern)
 {
-    if (verbosity > 1)
-        write_pattern_heading(pattern);
+    if (verbosity > 1) {
+        char heading[32];
+        std::snprintf(heading, sizeof heading, "  Pattern %2d: ", pattern);
+        console_write(heading);
+    }
     for (int row = 0; row < row_count; ++row) {
         if (verbosity > 1)
             console_write(".");

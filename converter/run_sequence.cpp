@@ -100,7 +100,9 @@ int run_tonewright(int argc, char* argv[])
 {
     try {
         run(argc, argv);
-    } catch (const run_ended& end) {
+        // A run throws nothing but its end, so the branch for an exception of
+        // any other kind is never taken; it is left out of the coverage count.
+    } catch (const run_ended& end) {  // GCOVR_EXCL_BR_LINE
         return end.status;
     }
 }

@@ -26,11 +26,13 @@ std::int64_t tell_position(std::FILE* file)
 
 // Some systems open a directory for reading like a file and then give it a
 // meaningless length; it is no input, so it is taken as a file that cannot be
-// opened, as it is elsewhere.
+// opened, as it is elsewhere. (fstat cannot fail on a stream just opened;
+// should it, the zeroed status reads as no directory.)
 bool is_directory(std::FILE* file)
 {
     struct stat status {};
-    return fstat(fileno(file), &status) == 0 && S_ISDIR(status.st_mode);
+    fstat(fileno(file), &status);
+    return S_ISDIR(status.st_mode);
 }
 
 std::FILE* open_input(const char* input_path)

@@ -85,6 +85,32 @@ protected:
     temp_dir dir;
 };
 
+// The listing block as it must read, made here the plain way: one printf a value.
+std::string expected_block(const std::string& label, const std::vector<std::uint8_t>& bytes)
+{
+    std::string block = label + ":\r\n";
+    for (std::size_t index = 0; index < bytes.size(); ++index) {
+        char value[8];
+        std::snprintf(value, sizeof value, "$%X", bytes[index]);
+        block += (index % 10 == 0 ? "  fcb " : ",") + std::string(value);
+        if (index % 10 == 9 || index + 1 == bytes.size())
+            block += "\r\n";
+    }
+    return block;
+}
+
+std::vector<std::uint8_t> random_bytes(std::size_t count)
+{
+    std::mt19937 random(static_cast<unsigned>(count));
+    std::vector<std::uint8_t> bytes(count);
+    for (std::uint8_t& byte : bytes)
+        byte = static_cast<std::uint8_t>(random());
+    return bytes;
+}
+
+// More bytes than the listing writer gathers before it hands them on.
+constexpr std::size_t larger_than_a_chunk = 300000;
+
 std::vector<std::uint8_t> counting(int count)
 {
     std::vector<std::uint8_t> bytes;
@@ -130,6 +156,16 @@ TEST_P(Blobfold, LinesHoldTenValuesAndTheLastTheRest)
     }
 }
 
+TEST_P(Blobfold, AListingLargerThanOneChunkIsWholeAndInOrder)
+{
+    std::vector<std::uint8_t> bytes = random_bytes(larger_than_a_chunk);
+    write_input("in.bin", bytes);
+    run_result run = blobfold("in.bin out.asm big");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("lines written: 30001" + std::string(GetParam().line_end)), std::string::npos);
+    EXPECT_TRUE(read_file(dir / "out.asm") == expected_block("big", bytes));
+}
+
 TEST_P(Blobfold, BlocksAreAppendedAfterWhatTheListingHolds)
 {
     test_support::write_file(dir / "out.asm", std::string("; sounds\r\nexisting"));
@@ -171,6 +207,8 @@ TEST_P(Blobfold, AnInputThatCannotBeReadLeavesTheListingAlone)
 {
     write_input("empty.bin", {});
     std::filesystem::create_directory(dir / "folder");
+    const std::string held = "; sounds\r\n";
+    test_support::write_file(dir / "out.asm", held);
 
     run_result missing = blobfold("missing.bin out.asm sfx");
     EXPECT_EQ(missing.status, failed);
@@ -184,6 +222,20 @@ TEST_P(Blobfold, AnInputThatCannotBeReadLeavesTheListingAlone)
     EXPECT_EQ(folder.status, failed);
     EXPECT_EQ(folder.output, console({"input file: folder", "Unable to open file folder"}));
 
+    EXPECT_EQ(read_file(dir / "out.asm"), held);
+}
+
+// A file of the system's that says it holds 4096 bytes and then gives only a
+// few: the read comes up short.
+TEST_P(Blobfold, AShortReadIsAnErrorReadingTheFile)
+{
+    const std::string promising = "/sys/devices/system/cpu/online";
+    if (!file_exists(promising) || std::filesystem::file_size(promising) <= read_file(promising).size())
+        GTEST_SKIP() << promising << " does not promise more than it gives here";
+    run_result run = blobfold(promising + " out.asm sfx");
+    EXPECT_EQ(run.status, failed);
+    EXPECT_EQ(run.output, console({"input file: " + promising, "input file length: 4096 bytes", "output file: out.asm",
+                                   "soundfx label: sfx", "error reading file into buffer"}));
     EXPECT_FALSE(file_exists(dir / "out.asm"));
 }
 
@@ -228,26 +280,72 @@ TEST_P(Blobfold, AnInputOfTwoGibibytesIsRefusedUnread)
 INSTANTIATE_TEST_SUITE_P(Builds, Blobfold, ::testing::Values(linux_build, windows_build),
                          [](const ::testing::TestParamInfo<platform>& info) { return std::string(info.param.name); });
 
-// A full device is a Linux matter: the listing is a link to /dev/full.
+const std::string linux_header =
+    "Blobfold - a utility for convert bin files to asm code.\n"
+    "Valid Syntax is: Blobfold <binfilename> <asmfilename> <labelname>\n"
+    "\n";
+
+// A full device is a Linux matter: the listing is a link to /dev/full. The
+// write fails when the block is closed, or, for a large input, at the first
+// chunk, after which nothing more is written.
 TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
 {
+    struct sized {
+        std::size_t bytes;
+        int lines;
+    };
+    for (const sized& input : {sized{25, 4}, sized{larger_than_a_chunk, 30001}}) {
+        temp_dir dir;
+        test_support::write_file(dir / "in.bin", std::vector<std::uint8_t>(input.bytes, 0xAA));
+        std::filesystem::create_symlink("/dev/full", dir / "out.asm");
+        run_result run = test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " in.bin out.asm sfx");
+        std::string length = std::to_string(input.bytes);
+        EXPECT_EQ(run.status, failed);
+        EXPECT_EQ(run.output, linux_header + "input file: in.bin\n"
+                                             "input file length: " + length + " bytes\n"
+                                             "output file: out.asm\n"
+                                             "soundfx label: sfx\n"
+                                             "bytes read: " + length + "\n"
+                                             "Writing file out.asm\n"
+                                             "Error writing file out.asm\n"
+                                             "lines written: " + std::to_string(input.lines) + "\n");
+    }
+}
+
+// A pipe has no length to measure: the run ends as for an empty input.
+TEST(BlobfoldOnLinux, AnInputThatCannotBeMeasuredIsRefused)
+{
     temp_dir dir;
-    test_support::write_file(dir / "in.bin", std::vector<std::uint8_t>(25, 0xAA));
-    std::filesystem::create_symlink("/dev/full", dir / "out.asm");
-    run_result run = test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " in.bin out.asm sfx");
+    run_result run = test_support::run_in(
+        dir, "sh -c " + quote("printf abc | " + test_support::launch(BLOBFOLD_PROGRAM) + " /dev/stdin out.asm sfx"));
     EXPECT_EQ(run.status, failed);
-    EXPECT_EQ(run.output,
-              "Blobfold - a utility for convert bin files to asm code.\n"
-              "Valid Syntax is: Blobfold <binfilename> <asmfilename> <labelname>\n"
-              "\n"
-              "input file: in.bin\n"
-              "input file length: 25 bytes\n"
-              "output file: out.asm\n"
-              "soundfx label: sfx\n"
-              "bytes read: 25\n"
-              "Writing file out.asm\n"
-              "Error writing file out.asm\n"
-              "lines written: 4\n");
+    EXPECT_EQ(run.output, linux_header + "input file: /dev/stdin\n");
+    EXPECT_FALSE(file_exists(dir / "out.asm"));
+}
+
+// The largest input the signed 32-bit count holds, 2 GiB less one byte, is
+// accepted and measured; with the memory held below that, its buffer cannot
+// be had, so nothing is read. (A sparse file: it takes no room on the disk.)
+TEST(BlobfoldOnLinux, TheLargestInputIsAcceptedAndNeedsItsBuffer)
+{
+    if (SANITIZED_BUILD || test_support::programs_are_emulated())
+        GTEST_SKIP() << "the sanitizers and the emulator need more address space than the limit leaves";
+    temp_dir dir;
+    {
+        std::ofstream sparse(dir / "huge.bin", std::ios::binary);
+    }
+    std::filesystem::resize_file(dir / "huge.bin", (std::uintmax_t{1} << 31) - 1);
+    constexpr int memory_limit_kib = 512 * 1024;
+    run_result run = test_support::run_in(dir, "(ulimit -v " + std::to_string(memory_limit_kib) + " && " +
+                                                   test_support::launch(BLOBFOLD_PROGRAM) + " huge.bin out.asm sfx)");
+    EXPECT_EQ(run.status, failed);
+    EXPECT_EQ(run.output, linux_header +
+                              "input file: huge.bin\n"
+                              "input file length: 2147483647 bytes\n"
+                              "output file: out.asm\n"
+                              "soundfx label: sfx\n"
+                              "Error allocating buffer memory 2147483647 bytes\n");
+    EXPECT_FALSE(file_exists(dir / "out.asm"));
 }
 
 // Assembled by a real assembler, the listing gives back the input's bytes.

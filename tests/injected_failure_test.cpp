@@ -48,12 +48,14 @@ const std::string traced_calls = "openat,read,write,close,rt_sigaction";
 
 // The calls in a strace log from the first line that holds the marker on:
 // the calls before it are the dynamic loader's and the runtime's, made
-// before the program's own code ran.
+// before the program's own code ran. Left out as well: the calls on the
+// files where a coverage build keeps its counters, written at exit.
 std::vector<traced_call> calls_from(const std::string& log, const std::string& marker)
 {
     std::vector<traced_call> calls;
     std::map<std::string, int> seen;
     bool started = false;
+    int counters_descriptor = -1;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         // "<pid> <name>(<arguments>) = <result>", the pid padded with spaces.
@@ -71,6 +73,15 @@ std::vector<traced_call> calls_from(const std::string& log, const std::string& m
         if (!started)
             continue;
         int descriptor = name == "openat" ? -1 : std::atoi(line.c_str() + name_end + 1);
+        if (name == "openat" && line.find(".gcda\"") != std::string::npos) {
+            counters_descriptor = std::atoi(line.c_str() + line.rfind('=') + 1);
+            continue;
+        }
+        if (descriptor >= 0 && descriptor == counters_descriptor) {
+            if (name == "close")
+                counters_descriptor = -1;
+            continue;
+        }
         calls.push_back({name, occurrence, descriptor, line.substr(0, 120)});
     }
     return calls;

@@ -19,15 +19,26 @@ protected:
     }
 };
 
-TEST(NoteTables, ExactPeriodsFindTheirNote)
+// Octaves 3 to 5 are the tracker's own periods; octaves 1 and 2 are octave 3
+// times four and two, octaves 6 and 7 halve octave 5 and 6, rounding down.
+TEST(NoteTables, EveryPeriodFindsItsNote)
 {
-    EXPECT_EQ(find_note_index(3424), 0);
-    EXPECT_EQ(find_note_index(856), 24);
-    EXPECT_EQ(find_note_index(428), 36);
-    EXPECT_EQ(find_note_index(3048), 2);
-    EXPECT_EQ(find_note_index(75), 66);
-    EXPECT_EQ(find_note_index(53), 72);
-    EXPECT_EQ(find_note_index(28), 83);
+    const int middle_octaves[36] = {856, 808, 762, 720, 678, 640, 604, 570, 538, 508, 480, 453,
+                                    428, 404, 381, 360, 339, 320, 302, 285, 269, 254, 240, 226,
+                                    214, 202, 190, 180, 170, 160, 151, 143, 135, 127, 120, 113};
+    int periods[note_count];
+    for (int semitone = 0; semitone < 12; ++semitone) {
+        periods[semitone] = middle_octaves[semitone] * 4;
+        periods[12 + semitone] = middle_octaves[semitone] * 2;
+        periods[60 + semitone] = middle_octaves[24 + semitone] / 2;
+        periods[72 + semitone] = periods[60 + semitone] / 2;
+    }
+    for (int index = 0; index < 36; ++index)
+        periods[24 + index] = middle_octaves[index];
+    for (int note = 0; note < note_count; ++note) {
+        EXPECT_EQ(period_table[note], periods[note]) << note;
+        EXPECT_EQ(find_note_index(static_cast<std::int16_t>(periods[note])), note) << periods[note];
+    }
 }
 
 TEST(NoteTables, AnyOtherPeriodIsOffNote)
@@ -36,16 +47,17 @@ TEST(NoteTables, AnyOtherPeriodIsOffNote)
     EXPECT_EQ(find_note_index(0), off_note);
     EXPECT_EQ(find_note_index(564), off_note);   // between two notes
     EXPECT_EQ(find_note_index(3050), off_note);  // an equal-tempered value, not the table's
-    EXPECT_EQ(find_note_index(-1), off_note);
     EXPECT_EQ(find_note_index(4095), off_note);
+    for (std::int16_t beyond_twelve_bits : {-32768, -1, 4096, 6848, 32767})
+        EXPECT_EQ(find_note_index(beyond_twelve_bits), off_note) << beyond_twelve_bits;
 }
 
-TEST(NoteTables, NamesUseHForTheSeventhStep)
+// Name n is the step n mod 12 and the octave n div 12 + 1; the seventh step is H.
+TEST(NoteTables, EveryNameIsItsStepAndOctave)
 {
-    EXPECT_EQ(std::string(note_names[0]), "C-1");
-    EXPECT_EQ(std::string(note_names[11]), "H-1");
-    EXPECT_EQ(std::string(note_names[25]), "C#3");
-    EXPECT_EQ(std::string(note_names[83]), "H-7");
+    const char* const steps[12] = {"C-", "C#", "D-", "D#", "E-", "F-", "F#", "G-", "G#", "A-", "A#", "H-"};
+    for (int note = 0; note < note_count; ++note)
+        EXPECT_EQ(std::string(note_names[note]), steps[note % 12] + std::to_string(note / 12 + 1)) << note;
 }
 
 TEST_F(SongModel, HighestPatternLooksOnePositionPastTheSong)

@@ -100,6 +100,11 @@ int run_with_closed_output(const temp_dir& dir, const std::string& command_line)
     return WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
 }
 
+bool programs_are_emulated()
+{
+    return !std::string(PROGRAM_LAUNCHER).empty();
+}
+
 bool can_trace()
 {
     return have_program("strace") && std::system("strace -o /dev/null true > /dev/null 2>&1") == 0;

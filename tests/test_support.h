@@ -52,6 +52,9 @@ run_result run_in(const temp_dir& dir, const std::string& command_line);
 // exit status, or 128 plus the signal's number when a signal ended it.
 int run_with_closed_output(const temp_dir& dir, const std::string& command_line);
 
+// True when this build's programs run through an emulator.
+bool programs_are_emulated();
+
 // True when strace is installed and may trace a program here.
 bool can_trace();
 

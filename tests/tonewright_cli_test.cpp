@@ -78,16 +78,19 @@ TEST(TonewrightCommandLine, BrightColourOnlyOnATerminal)
     EXPECT_EQ(on_terminal.output.rfind("\x1b[1mTonewright v1.04", 0), 0u) << on_terminal.output;
 }
 
+// A report left by an earlier run stays as it was.
 TEST(TonewrightCommandLine, AMissingModuleEndsWithItsErrorNumber)
 {
     temp_dir dir;
+    test_support::write_file(dir / "missing.txt", std::string("an old report\n"));
     run_result run = tonewright(dir, "missing.mod");
     EXPECT_EQ(run.status, 2);
     EXPECT_EQ(run.output, banner +
                               "Reading file \"missing.mod\"\n"
                               "Runtime error 2 at $00000001\n"
                               "missing.mod: No such file or directory\n");
-    EXPECT_FALSE(file_exists(dir / "missing.txt"));
+    EXPECT_EQ(read_file(dir / "missing.txt"), "an old report\n");
+    EXPECT_FALSE(file_exists(dir / "missing.asm"));
 }
 
 TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
@@ -158,17 +161,21 @@ TEST(TonewrightCommandLine, LongPathsAreUsedWholeAndShownCut)
     EXPECT_NE(run.output.find(announcing), std::string::npos);
 }
 
-// A path the system cannot open at all is still announced before it fails.
+// A path the system cannot open at all is still announced before it fails,
+// however long it is: no output name is made from it.
 TEST(TonewrightCommandLine, APathTooLongToOpenFailsAfterItsReadingLine)
 {
-    temp_dir dir;
-    std::string input = std::string(4096, 'p');
-    run_result run = tonewright(dir, input);
-    system_error error = name_too_long_error();
-    EXPECT_EQ(run.status, error.number);
-    EXPECT_EQ(run.output, banner + ("Reading file \"" + input).substr(0, 255) + "\n" + "Runtime error " +
-                              std::to_string(error.number) + " at $00000001\n" + input + ": " + error.text + "\n");
-    EXPECT_TRUE(std::filesystem::is_empty(dir.path));
+    for (std::size_t length : {4096u, 20000u}) {
+        temp_dir dir;
+        std::string input = std::string(length, 'p');
+        run_result run = tonewright(dir, input);
+        system_error error = name_too_long_error();
+        EXPECT_EQ(run.status, error.number) << length;
+        EXPECT_EQ(run.output, banner + ("Reading file \"" + input).substr(0, 255) + "\n" + "Runtime error " +
+                                  std::to_string(error.number) + " at $00000001\n" + input + ": " + error.text +
+                                  "\n");
+        EXPECT_TRUE(std::filesystem::is_empty(dir.path)) << length;
+    }
 }
 
 TEST(TonewrightCommandLine, AnOutputNameThatIsTheInputIsRefused)

@@ -198,6 +198,7 @@ TEST(TonewrightReading, AnUnknownIdIsConvertedWithACaution)
         {std::string("M\0K\0", 4), "MK", "MK"},
         {"0CHN", "0CHN", "0CHN"},
         {"00CH", "00CH", "00CH"},
+        {"2000", "2000", "2000"},
         {"m.k.", "m.k.", "m.k."},
     };
     for (const unknown& test : cases) {

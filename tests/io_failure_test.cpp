@@ -1,0 +1,54 @@
+// The end of a run on a failed operation: the report on standard output and
+// the exit status, which is the error's number up to 255.
+
+#include "io_failure.h"
+#include "run_end.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct ended_run {
+    int status;
+    std::string console;
+};
+
+ended_run fail_with(int error_number)
+{
+    ended_run ended{-1, ""};
+    ::testing::internal::CaptureStdout();
+    try {
+        fail_io(error_number, io_close, "song.txt");
+    } catch (const run_ended& end) {
+        ended.status = end.status;
+    }
+    ended.console = ::testing::internal::GetCapturedStdout();
+    return ended;
+}
+
+TEST(IoFailure, TheStatusIsTheErrorNumberUpTo255)
+{
+    ended_run disk_full = fail_with(ENOSPC);
+    EXPECT_EQ(disk_full.status, ENOSPC);
+    EXPECT_EQ(disk_full.console,
+              "Runtime error 28 at $00000004\nsong.txt: " + std::string(std::strerror(ENOSPC)) + "\n");
+
+    ended_run beyond = fail_with(300);
+    EXPECT_EQ(beyond.status, 255);
+    EXPECT_EQ(beyond.console.rfind("Runtime error 300 at $00000004\n", 0), 0u);
+}
+
+// A failed operation that left no error number is reported as an I/O error.
+TEST(IoFailure, AFailureWithoutAnErrorNumberIsAnInputOutputError)
+{
+    errno = 0;
+    EXPECT_EQ(last_error_number(), EIO);
+    errno = EACCES;
+    EXPECT_EQ(last_error_number(), EACCES);
+}
+
+}  // namespace
