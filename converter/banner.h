@@ -3,4 +3,5 @@
 // banner, the first line of the report and the header comment of the music
 // source all show this one text.
 
-constexpr char banner_text[] = "Tonewright v1.04 - 03.08.2007 by the Tonewright developers";
+// The version is set once, in the build (CMakeLists.txt).
+constexpr char banner_text[] = "Tonewright v" TONEWRIGHT_VERSION " - 03.08.2007 by the Tonewright developers";

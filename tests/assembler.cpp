@@ -22,6 +22,8 @@ std::string hex(unsigned value)
     return text.str();
 }
 
+}  // namespace
+
 std::map<std::string, unsigned> read_symbols(const std::string& path)
 {
     std::map<std::string, unsigned> symbols;
@@ -35,8 +37,6 @@ std::map<std::string, unsigned> read_symbols(const std::string& path)
     }
     return symbols;
 }
-
-}  // namespace
 
 bool available()
 {

@@ -36,4 +36,7 @@ std::string listing_wrapper(const std::string& included_file);
 // Assembles the wrapper in the folder, where the included file must be.
 assembly assemble(const test_support::temp_dir& dir, const std::string& wrapper_source);
 
+// The labels and their values in a symbol file that dasm wrote (-s).
+std::map<std::string, unsigned> read_symbols(const std::string& path);
+
 }  // namespace assembler

@@ -1,0 +1,81 @@
+// The game-build example as a user runs it: make builds game.bin from the
+// demo module and two sound effects, and game.bin holds, where its symbol
+// table says, the demo's script and pattern bytes and both effects.
+
+#include "assembler.h"
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace {
+
+using test_support::quote;
+using test_support::read_file;
+using test_support::temp_dir;
+
+const std::string examples = std::string(SOURCE_DIR) + "/examples";
+
+unsigned word_at(const std::vector<std::uint8_t>& image, unsigned address)
+{
+    unsigned offset = address - assembler::origin;
+    return image.at(offset) << 8 | image.at(offset + 1);
+}
+
+std::vector<std::uint8_t> bytes_of(const std::string& text)
+{
+    return std::vector<std::uint8_t>(text.begin(), text.end());
+}
+
+TEST(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
+{
+    if (!assembler::available() || !test_support::have_program("make"))
+        GTEST_SKIP() << "dasm or make is not installed";
+    temp_dir dir;
+    std::filesystem::copy(examples + "/game", dir / "game");
+    std::filesystem::copy(examples + "/demo.mod", dir / "demo.mod");
+    test_support::run_result make = test_support::run_in(
+        dir, "make -C game TONEWRIGHT=" + quote(test_support::launch(TONEWRIGHT_PROGRAM)) +
+                 " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)) + " 2>&1");
+    ASSERT_EQ(make.status, 0) << make.output;
+    std::vector<std::uint8_t> game = bytes_of(read_file(dir / "game/game.bin"));
+    std::map<std::string, unsigned> symbols = assembler::read_symbols(dir / "game/game.sym");
+
+    // The same music source assembled with the tests' own stand-in symbols:
+    // the data must be the same, but for the words that name the driver's.
+    std::filesystem::copy(dir / "game/demo.asm", dir / "demo.asm");
+    assembler::assembly music = assembler::assemble(dir, assembler::music_source_wrapper("demo.asm"));
+    ASSERT_TRUE(music.assembled) << music.log;
+    ASSERT_EQ(symbols.at("script"), assembler::origin);
+    ASSERT_GE(game.size(), music.bytes.size());
+    std::vector<std::uint8_t> expected = music.bytes;
+    auto name_driver_word = [&](unsigned address, unsigned value) {
+        expected.at(address - assembler::origin) = static_cast<std::uint8_t>(value >> 8);
+        expected.at(address - assembler::origin + 1) = static_cast<std::uint8_t>(value);
+    };
+    const int song_length = 5;  // the demo plays patterns 1, 0, 2, 0, 3
+    for (int position = 0; position < song_length; ++position) {
+        unsigned entry = symbols.at("script") + 6 * position;
+        name_driver_word(entry + 2, symbols.at("part1"));
+        name_driver_word(entry + 4, symbols.at("init_part1"));
+    }
+    for (const char* pattern : {"pattern00", "pattern01", "pattern02", "pattern03"}) {
+        ASSERT_EQ(symbols.at(pattern), music.symbols.at(pattern)) << pattern;
+        name_driver_word(symbols.at(pattern), symbols.at("adsr"));
+        name_driver_word(symbols.at(pattern) + 2, symbols.at("twang"));
+    }
+    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), game.begin()));
+    EXPECT_EQ(word_at(game, symbols.at("script")), symbols.at("pattern01"));
+
+    for (const char* effect : {"laser", "explosion"}) {
+        std::vector<std::uint8_t> sound = bytes_of(read_file(examples + "/game/" + effect + ".bin"));
+        unsigned offset = symbols.at(effect) - assembler::origin;
+        ASSERT_LE(offset + sound.size(), game.size()) << effect;
+        EXPECT_TRUE(std::equal(sound.begin(), sound.end(), game.begin() + offset)) << effect;
+    }
+}
+
+}  // namespace

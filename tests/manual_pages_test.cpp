@@ -1,0 +1,52 @@
+// The manual pages render without a single warning, in both of the usual
+// renderers: man's own (groff) and mandoc.
+
+#include "test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+using test_support::quote;
+using test_support::temp_dir;
+
+const char* const pages[] = {"Tonewright.1", "Blobfold.1"};
+
+std::string page_path(const std::string& page)
+{
+    return std::string(SOURCE_DIR) + "/man/" + page;
+}
+
+// What the renderer says on its error stream; its page goes nowhere.
+std::string warnings_of(const std::string& render_command)
+{
+    temp_dir dir;
+    return test_support::run_in(dir, "{ " + render_command + " 2>&1 > /dev/null; }").output;
+}
+
+TEST(ManualPages, ManRendersThemWithoutAWarning)
+{
+    if (!test_support::have_program("man") || !test_support::have_program("groff"))
+        GTEST_SKIP() << "man or groff is not installed";
+    for (const char* page : pages)
+        for (const char* width : {"80", "60"})
+            EXPECT_EQ(warnings_of("MANWIDTH=" + std::string(width) + " man --warnings -l " + quote(page_path(page))),
+                      "")
+                << page << " at width " << width;
+}
+
+TEST(ManualPages, MandocFindsNothingToLint)
+{
+    if (!test_support::have_program("mandoc"))
+        GTEST_SKIP() << "mandoc is not installed";
+    for (const char* page : pages) {
+        temp_dir dir;
+        test_support::run_result lint = test_support::run_in(dir, "mandoc -Tlint " + quote(page_path(page)) + " 2>&1");
+        EXPECT_EQ(lint.status, 0) << page;
+        EXPECT_EQ(lint.output, "") << page;
+    }
+}
+
+}  // namespace
