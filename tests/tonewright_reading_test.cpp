@@ -144,6 +144,15 @@ TEST(TonewrightReading, WhatIsNotAModuleFileGetsTheSystemsError)
               std::string::npos);
 }
 
+// Converts the one-note module stored with the given tracker id.
+run_result convert_with_id(const temp_dir& dir, const std::string& id)
+{
+    mb::module module = one_note_module();
+    module.tracker_id = id;
+    write_bytes(dir, mb::build(module));
+    return tonewright(dir, "song.mod");
+}
+
 // Cells are read four to a row, so a module of another channel count is
 // refused as soon as its id is read, before any pattern.
 TEST(TonewrightReading, ModulesOfOtherChannelCountsAreRefused)
@@ -158,10 +167,7 @@ TEST(TonewrightReading, ModulesOfOtherChannelCountsAreRefused)
     };
     for (const refused& test : cases) {
         temp_dir dir;
-        mb::module module = one_note_module();
-        module.tracker_id = test.id;
-        write_bytes(dir, mb::build(module));
-        run_result run = tonewright(dir, "song.mod");
+        run_result run = convert_with_id(dir, test.id);
         EXPECT_EQ(run.status, 65) << test.id;
         EXPECT_EQ(run.output, banner + order_lines + " Reading Tracker-ID string...\n >> Error: The module has " +
                                   std::to_string(test.channels) + " channels (tracker id \"" + test.id +
@@ -175,10 +181,7 @@ TEST(TonewrightReading, FourChannelIdsAreConvertedWithoutACaution)
 {
     for (const char* id : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN", "N.T."}) {
         temp_dir dir;
-        mb::module module = one_note_module();
-        module.tracker_id = id;
-        write_bytes(dir, mb::build(module));
-        run_result run = tonewright(dir, "song.mod");
+        run_result run = convert_with_id(dir, id);
         EXPECT_EQ(run.status, 0) << id;
         EXPECT_EQ(run.output, full_run("song.")) << id;
     }
@@ -203,10 +206,7 @@ TEST(TonewrightReading, AnUnknownIdIsConvertedWithACaution)
     };
     for (const unknown& test : cases) {
         temp_dir dir;
-        mb::module module = one_note_module();
-        module.tracker_id = test.id;
-        write_bytes(dir, mb::build(module));
-        run_result run = tonewright(dir, "song.mod");
+        run_result run = convert_with_id(dir, test.id);
         EXPECT_EQ(run.status, 0) << test.shown;
         EXPECT_EQ(run.output, banner + reading_lines("song.mod", "", unknown_id_caution(test.shown)) +
                                   report_lines("song.txt") + music_source_lines("song.asm"))
