@@ -63,9 +63,9 @@ assembly assemble(const test_support::temp_dir& dir, const std::string& wrapper_
 {
     test_support::write_file(dir / "wrapper.s", wrapper_source);
     test_support::run_result run =
-        test_support::run_in(dir, "dasm wrapper.s -f3 -owrapper.bin -swrapper.sym 2>&1");
+        test_support::run_in(dir, "dasm wrapper.s -f3 -owrapper.bin -swrapper.sym");
     assembly result;
-    result.log = run.output;
+    result.log = run.output + run.errors;
     result.assembled = run.status == 0 && test_support::file_exists(dir / "wrapper.bin");
     if (!result.assembled)
         return result;

@@ -46,9 +46,9 @@ protected:
 
     run_result blobfold(const std::string& arguments)
     {
-        std::string command = is_windows() ? test_support::under_wine(BLOBFOLD_WINDOWS_PROGRAM)
-                                           : test_support::launch(BLOBFOLD_PROGRAM);
-        return test_support::run_in(dir, command + " " + arguments);
+        if (is_windows())
+            return test_support::run_under_wine(dir, BLOBFOLD_WINDOWS_PROGRAM, arguments);
+        return test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " " + arguments);
     }
 
     // Console lines as this build ends them.

@@ -39,8 +39,8 @@ TEST(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
     std::filesystem::copy(examples + "/demo.mod", dir / "demo.mod");
     test_support::run_result make = test_support::run_in(
         dir, "make -C game TONEWRIGHT=" + quote(test_support::launch(TONEWRIGHT_PROGRAM)) +
-                 " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)) + " 2>&1");
-    ASSERT_EQ(make.status, 0) << make.output;
+                 " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)));
+    ASSERT_EQ(make.status, 0) << make.output << make.errors;
     std::vector<std::uint8_t> game = bytes_of(read_file(dir / "game/game.bin"));
     std::map<std::string, unsigned> symbols = assembler::read_symbols(dir / "game/game.sym");
 

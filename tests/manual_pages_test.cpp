@@ -19,11 +19,11 @@ std::string page_path(const std::string& page)
     return std::string(SOURCE_DIR) + "/man/" + page;
 }
 
-// What the renderer says on its error stream; its page goes nowhere.
+// What the renderer says on its error stream.
 std::string warnings_of(const std::string& render_command)
 {
     temp_dir dir;
-    return test_support::run_in(dir, "{ " + render_command + " 2>&1 > /dev/null; }").output;
+    return test_support::run_in(dir, render_command).errors;
 }
 
 TEST(ManualPages, ManRendersThemWithoutAWarning)
@@ -43,9 +43,9 @@ TEST(ManualPages, MandocFindsNothingToLint)
         GTEST_SKIP() << "mandoc is not installed";
     for (const char* page : pages) {
         temp_dir dir;
-        test_support::run_result lint = test_support::run_in(dir, "mandoc -Tlint " + quote(page_path(page)) + " 2>&1");
+        test_support::run_result lint = test_support::run_in(dir, "mandoc -Tlint " + quote(page_path(page)));
         EXPECT_EQ(lint.status, 0) << page;
-        EXPECT_EQ(lint.output, "") << page;
+        EXPECT_EQ(lint.output + lint.errors, "") << page;
     }
 }
 

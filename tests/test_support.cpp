@@ -47,6 +47,16 @@ std::string under_wine(const std::string& program)
     return "WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " + quote(program);
 }
 
+run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments)
+{
+    run_result run = run_in(dir, under_wine(program) + " " + arguments);
+    if (run.status != 0 && run.output.empty())
+        run = run_in(dir, under_wine(program) + " " + arguments);
+    if (run.status != 0 && run.output.empty())
+        run.output = "<Wine did not start the program: " + run.errors + ">";
+    return run;
+}
+
 bool can_run_windows_program(const std::string& program)
 {
     return file_exists(program) && have_program("wine");
@@ -69,13 +79,15 @@ run_result run_in(const temp_dir& dir, const std::string& command_line)
 {
     temp_dir capture;
     std::string output_path = capture / "stdout";
+    std::string errors_path = capture / "stderr";
     // Standard input is always empty, whatever the test runner was given.
     std::string full = "cd " + quote(dir.path.string()) + " && " + command_line + " < /dev/null > " +
-                       quote(output_path) + " 2>/dev/null";
+                       quote(output_path) + " 2> " + quote(errors_path);
     int raw = std::system(full.c_str());
     run_result result{};
     result.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
     result.output = file_exists(output_path) ? read_file(output_path) : "";
+    result.errors = file_exists(errors_path) ? read_file(errors_path) : "";
     return result;
 }
 

@@ -22,6 +22,7 @@ struct temp_dir {
 struct run_result {
     int status;          // exit status, 0 to 255
     std::string output;  // everything written to standard output
+    std::string errors;  // everything written to standard error
 };
 
 // Quotes a text for the shell.
@@ -35,6 +36,12 @@ std::string launch(const std::string& program);
 // which keeps its own Windows folder in the build folder, made on first use.
 std::string under_wine(const std::string& program);
 
+// Runs a Windows program of this build under Wine in the folder. Wine now
+// and then fails to start a program at all (a failing status, not a byte
+// printed); both programs print a first line before anything else, so such
+// a start is tried once more. Should that fail too, the output says so.
+run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments);
+
 // True when Wine is here and the Windows program has been built.
 bool can_run_windows_program(const std::string& program);
 
@@ -43,7 +50,7 @@ bool can_run_windows_program(const std::string& program);
 std::string windows_console_text(const std::string& raw);
 
 // Runs a shell command line in the folder with empty standard input;
-// standard output is captured, standard error is dropped.
+// standard output and standard error are captured apart.
 run_result run_in(const temp_dir& dir, const std::string& command_line);
 
 // Runs the command line in the folder with standard output on a pipe whose

@@ -69,9 +69,10 @@ inline const std::string banner = "Tonewright v1.04 - 03.08.2007 by the Tonewrig
 
 inline run_result tonewright(const temp_dir& dir, const std::string& arguments)
 {
-    run_result run = test_support::run_in(dir, program_command() + " " + arguments);
-    if (on_windows())
-        run.output = test_support::windows_console_text(run.output);
+    if (!on_windows())
+        return test_support::run_in(dir, test_support::launch(program) + " " + arguments);
+    run_result run = test_support::run_under_wine(dir, windows_program, arguments);
+    run.output = test_support::windows_console_text(run.output);
     return run;
 }
 
