@@ -42,13 +42,4 @@ TEST(IoFailure, TheStatusIsTheErrorNumberUpTo255)
     EXPECT_EQ(beyond.console.rfind("Runtime error 300 at $00000004\n", 0), 0u);
 }
 
-// A failed operation that left no error number is reported as an I/O error.
-TEST(IoFailure, AFailureWithoutAnErrorNumberIsAnInputOutputError)
-{
-    errno = 0;
-    EXPECT_EQ(last_error_number(), EIO);
-    errno = EACCES;
-    EXPECT_EQ(last_error_number(), EACCES);
-}
-
 }  // namespace

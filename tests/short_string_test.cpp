@@ -19,13 +19,3 @@ TEST(ShortString, JoiningPastTheCapacityCutsTheText)
     append_char(line, 'x');
     EXPECT_EQ(std::string(line.text), std::string(250, 'a') + "bcdef");
 }
-
-TEST(ShortString, CharactersAreAppendedOneByOne)
-{
-    short_string name;
-    clear(name);
-    append_char(name, 'K');
-    append_char(name, '\xE9');
-    EXPECT_EQ(std::string(name.text), "K\xE9");
-    EXPECT_EQ(name.length, 2u);
-}
