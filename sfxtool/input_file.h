@@ -1,11 +1,18 @@
 #pragma once
-// The input of Blobfold: any binary file, measured first, then read whole.
+// The input of Blobfold: any binary file, opened once, measured, then read
+// whole from that same open file, so a file replaced in between cannot give
+// the length of one file and the bytes of another.
 
 #include <cstdint>
+#include <cstdio>
 
-// The file's length in bytes, or -1 when it cannot be opened (after saying so).
-std::int64_t probe_input_size(const char* input_path);
+// The input opened for reading bytes, or nullptr after saying it cannot be.
+std::FILE* open_input(const char* input_path);
 
-// Reads the whole file into buffer in one request: the length when all of it
-// came, 0 when the read came up short, -1 when it cannot be opened.
-std::int32_t load_input(const char* input_path, std::int32_t input_length, unsigned char* buffer);
+// The input's length in bytes; -1 when it has none to measure, as a pipe or
+// a device has not.
+std::int64_t probe_input_size(std::FILE* input);
+
+// Reads the whole input, from its start, into buffer in one request: true
+// when all of it came.
+bool load_input(std::FILE* input, std::int32_t input_length, unsigned char* buffer);

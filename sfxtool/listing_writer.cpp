@@ -1,5 +1,7 @@
 #include "listing_writer.h"
 
+#include "file_system.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,7 +13,10 @@
 //
 // Ten values a line, commas only between values, each value "$" and one or
 // two uppercase hex digits. The listing is opened for appending, so nothing
-// already there is lost.
+// already there is lost. A listing whose last line lacks its line end gets
+// one first, so the label starts a line of its own. Should a write or the
+// close fail, the listing is cut back to what it held (or removed, when this
+// run created it): it never keeps part of a block.
 //
 // On Windows the listing is a text stream: the runtime turns each line feed
 // written into CR LF. Elsewhere it is opened as bytes and CR LF is written
@@ -106,6 +111,34 @@ void add_data_line(const unsigned char* bytes, std::int32_t count)
     output.filled = static_cast<std::size_t>(at - output.chunk);
 }
 
+// The listing as it was before the block: what a failed run restores.
+struct listing_before {
+    bool existed;
+    bool regular;
+    std::int64_t length;
+};
+
+// True when the listing holds text whose last line has no line end.
+bool ends_mid_line(const char* listing_path, const listing_before& before)
+{
+    if (!before.regular || before.length == 0)
+        return false;
+    std::FILE* listing = open_file(listing_path, "rb");
+    if (listing == nullptr)
+        return false;
+    int last = std::fseek(listing, -1, SEEK_END) == 0 ? std::fgetc(listing) : '\n';
+    std::fclose(listing);
+    return last != EOF && last != '\n';
+}
+
+void restore_listing(const char* listing_path, const listing_before& before)
+{
+    if (!before.existed)
+        remove_file(listing_path);
+    else if (before.regular)
+        cut_file(listing_path, before.length);
+}
+
 }  // namespace
 
 listing_result write_listing(const char* listing_path, const char* label, const unsigned char* buffer,
@@ -113,7 +146,8 @@ listing_result write_listing(const char* listing_path, const char* label, const 
 {
     listing_result result{0, false, false};
     std::printf("Writing file %s\n", listing_path);
-    output.file = std::fopen(listing_path, listing_mode);
+    listing_before before{look_up_file(listing_path).exists, false, 0};
+    output.file = open_file(listing_path, listing_mode);
     if (output.file == nullptr) {
         std::printf("Unable to open output file %s\n", listing_path);
         return result;
@@ -121,7 +155,12 @@ listing_result write_listing(const char* listing_path, const char* label, const 
     result.opened = true;
     output.filled = 0;
     output.failed = false;
+    file_facts opened = look_up_open_file(output.file);
+    before.regular = opened.regular;
+    before.length = opened.size;
 
+    if (ends_mid_line(listing_path, before))
+        put_bytes(line_end, sizeof line_end - 1);
     put_bytes(label, std::strlen(label));
     put_bytes(":", 1);
     put_bytes(line_end, sizeof line_end - 1);
@@ -138,6 +177,8 @@ listing_result write_listing(const char* listing_path, const char* label, const 
     flush_chunk();
     if (std::fclose(output.file) != 0)
         output.failed = true;
+    if (output.failed)
+        restore_listing(listing_path, before);
     result.written = !output.failed;
     return result;
 }

@@ -14,11 +14,57 @@ constexpr int exit_success = 0;
 constexpr int exit_failure = -1;  // all bits set; a shell shows 255
 constexpr std::int64_t largest_input = INT32_MAX;  // the byte count is a signed 32-bit number
 
+constexpr unsigned char blank = ' ';
+constexpr unsigned char first_printable = 32;
+constexpr unsigned char delete_character = 127;
+
 void print_header()
 {
     std::printf("Blobfold - a utility for convert bin files to asm code.\n");
     std::printf("Valid Syntax is: Blobfold <binfilename> <asmfilename> <labelname>\n");
     std::printf("\n");
+}
+
+bool is_control(unsigned char character)
+{
+    return character < first_printable || character == delete_character;
+}
+
+// The label heads a line of its own and ends with a colon: an assembler takes
+// neither an empty one nor one with a blank or a control character in it.
+// Letters beyond ASCII are the user's own and pass.
+bool label_is_valid(const char* label)
+{
+    if (*label == '\0')
+        return false;
+    for (const char* at = label; *at != '\0'; ++at) {
+        unsigned char character = static_cast<unsigned char>(*at);
+        if (character == blank || is_control(character))
+            return false;
+    }
+    return true;
+}
+
+// Shown with its control characters as "?", so the line cannot upset a terminal.
+void print_invalid_label(const char* label)
+{
+    std::printf("Invalid label: \"");
+    for (const char* at = label; *at != '\0'; ++at)
+        std::putchar(is_control(static_cast<unsigned char>(*at)) ? '?' : *at);
+    std::printf("\"\n");
+}
+
+// The input's length when it can be listed, after saying why when it cannot.
+std::int64_t measure_input(std::FILE* input, const char* input_path)
+{
+    std::int64_t length = probe_input_size(input);
+    if (length < 0)
+        std::printf("Input file has no length (a pipe or a device?): %s\n", input_path);
+    else if (length == 0)
+        std::printf("Input file is empty: %s\n", input_path);
+    else if (length > largest_input)
+        std::printf("Input file too large: %s\n", input_path);
+    return length;
 }
 
 }  // namespace
@@ -33,6 +79,10 @@ int run_blobfold(int argc, char* argv[])
     const char* input_path = argv[1];
     const char* listing_path = argv[2];
     const char* label = argv[3];
+    if (!label_is_valid(label)) {
+        print_invalid_label(label);
+        return exit_failure;
+    }
     // Appending to the input itself would destroy the sound effect.
     if (same_file(listing_path, input_path)) {
         std::printf("Output file is the input file: %s\n", listing_path);
@@ -40,32 +90,35 @@ int run_blobfold(int argc, char* argv[])
     }
 
     std::printf("input file: %s\n", input_path);
-    std::int64_t probed_length = probe_input_size(input_path);
-    if (probed_length <= 0)
+    std::FILE* input = open_input(input_path);
+    if (input == nullptr)
         return exit_failure;
-    if (probed_length > largest_input) {
-        std::printf("Input file too large: %s\n", input_path);
+    std::int64_t measured_length = measure_input(input, input_path);
+    if (measured_length <= 0 || measured_length > largest_input) {
+        std::fclose(input);
         return exit_failure;
     }
-    std::int32_t input_length = static_cast<std::int32_t>(probed_length);
+    std::int32_t input_length = static_cast<std::int32_t>(measured_length);
     std::printf("input file length: %d bytes\n", input_length);
     std::printf("output file: %s\n", listing_path);
     std::printf("soundfx label: %s\n", label);
 
     unsigned char* buffer = static_cast<unsigned char*>(std::malloc(static_cast<std::size_t>(input_length)));
     if (buffer == nullptr) {
+        std::fclose(input);
         std::printf("Error allocating buffer memory %d bytes\n", input_length);
         return exit_failure;
     }
-    std::int32_t length_read = load_input(input_path, input_length, buffer);
-    if (length_read <= 0) {
+    bool loaded = load_input(input, input_length, buffer);
+    std::fclose(input);
+    if (!loaded) {
         std::free(buffer);
         std::printf("error reading file into buffer\n");
         return exit_failure;
     }
-    std::printf("bytes read: %d\n", length_read);
+    std::printf("bytes read: %d\n", input_length);
 
-    listing_result listing = write_listing(listing_path, label, buffer, length_read);
+    listing_result listing = write_listing(listing_path, label, buffer, input_length);
     if (listing.opened && !listing.written)
         std::printf("Error writing file %s\n", listing_path);
     std::printf("lines written: %d\n", listing.lines_written);

@@ -166,32 +166,76 @@ TEST_P(Blobfold, AListingLargerThanOneChunkIsWholeAndInOrder)
     EXPECT_TRUE(read_file(dir / "out.asm") == expected_block("big", bytes));
 }
 
-TEST_P(Blobfold, BlocksAreAppendedAfterWhatTheListingHolds)
+// Blocks follow what the listing holds, each on a line of its own: a last
+// line without its line end gets one (CR LF, as every line written) first.
+TEST_P(Blobfold, BlocksAreAppendedEachOnALineOfItsOwn)
 {
-    test_support::write_file(dir / "out.asm", std::string("; sounds\r\nexisting"));
+    struct held_case {
+        std::string held;
+        std::string before_blocks;
+    };
+    const held_case cases[] = {
+        {"; sounds\r\nexisting", "; sounds\r\nexisting\r\n"},
+        {"; sounds\r", "; sounds\r\r\n"},
+        {"; sounds\r\n", "; sounds\r\n"},
+        {"; sounds\n", "; sounds\n"},
+        {"", ""},
+    };
     write_input("a.bin", {1, 2});
     write_input("b.bin", {3});
-    EXPECT_EQ(blobfold("a.bin out.asm a").status, 0);
-    EXPECT_EQ(blobfold("b.bin out.asm b").status, 0);
-    EXPECT_EQ(read_file(dir / "out.asm"), "; sounds\r\nexistinga:\r\n  fcb $1,$2\r\nb:\r\n  fcb $3\r\n");
+    for (const held_case& test : cases) {
+        test_support::write_file(dir / "out.asm", test.held);
+        run_result first = blobfold("a.bin out.asm a");
+        EXPECT_EQ(first.status, 0) << test.held;
+        EXPECT_EQ(first.output, read_console("a.bin", 2, "out.asm", "a") + lines({"lines written: 2"})) << test.held;
+        EXPECT_EQ(blobfold("b.bin out.asm b").status, 0) << test.held;
+        EXPECT_EQ(read_file(dir / "out.asm"), test.before_blocks + "a:\r\n  fcb $1,$2\r\nb:\r\n  fcb $3\r\n")
+            << test.held;
+    }
 }
 
 TEST_P(Blobfold, LabelsAreWrittenAsGiven)
 {
     write_input("in.bin", {7});
-    EXPECT_EQ(blobfold("in.bin out.asm ''").status, 0);
-    EXPECT_EQ(blobfold("in.bin out.asm 'my sound *'").status, 0);
-    EXPECT_EQ(read_file(dir / "out.asm"), ":\r\n  fcb $7\r\nmy sound *:\r\n  fcb $7\r\n");
+    std::vector<std::string> labels = {"sfx_1*", "Laser.Shot?"};
+    if (!is_windows())
+        labels.insert(labels.end(), {"\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA", "\xE5\x8A\xB9\xE6\x9E\x9C"});
+    std::string expected;
+    for (const std::string& label : labels) {
+        EXPECT_EQ(blobfold("in.bin out.asm " + quote(label)).status, 0) << label;
+        expected += label + ":\r\n  fcb $7\r\n";
+    }
+    EXPECT_EQ(read_file(dir / "out.asm"), expected);
 }
 
-// On Windows the listing is a text stream, so even a line feed inside the
-// label becomes CR LF there; elsewhere the label is written byte for byte.
-TEST_P(Blobfold, ALineFeedInALabelIsWrittenAsThePlatformEndsLines)
+// An assembler takes no empty label, and none with a blank or a control
+// character in it: refused before anything is opened, even before the
+// listing is compared with the input. Control characters show as "?".
+TEST_P(Blobfold, ALabelAnAssemblerCannotTakeIsRefused)
 {
     write_input("in.bin", {7});
-    EXPECT_EQ(blobfold("in.bin out.asm " + quote("two\nlines")).status, 0);
-    std::string label = is_windows() ? "two\r\nlines" : "two\nlines";
-    EXPECT_EQ(read_file(dir / "out.asm"), label + ":\r\n  fcb $7\r\n");
+    struct label_case {
+        std::string label;
+        std::string shown;
+    };
+    const label_case cases[] = {
+        {"", ""},
+        {"my sound", "my sound"},
+        {"tab\there", "tab?here"},
+        {"two\nlines", "two?lines"},
+        {"bell\a", "bell?"},
+        {"rubout\x7f", "rubout?"},
+        {"bright\x1b[1m", "bright?[1m"},
+    };
+    for (const label_case& test : cases) {
+        for (const char* listing : {"out.asm", "in.bin"}) {
+            run_result run = blobfold("in.bin " + std::string(listing) + " " + quote(test.label));
+            EXPECT_EQ(run.status, failed) << test.shown;
+            EXPECT_EQ(run.output, console({"Invalid label: \"" + test.shown + "\""})) << test.shown;
+        }
+    }
+    EXPECT_FALSE(file_exists(dir / "out.asm"));
+    EXPECT_EQ(read_file(dir / "in.bin"), "\x07");
 }
 
 TEST_P(Blobfold, AWrongArgumentCountIsMissingParameters)
@@ -216,7 +260,7 @@ TEST_P(Blobfold, AnInputThatCannotBeReadLeavesTheListingAlone)
 
     run_result empty = blobfold("empty.bin out.asm sfx");
     EXPECT_EQ(empty.status, failed);
-    EXPECT_EQ(empty.output, console({"input file: empty.bin"}));
+    EXPECT_EQ(empty.output, console({"input file: empty.bin", "Input file is empty: empty.bin"}));
 
     run_result folder = blobfold("folder out.asm sfx");
     EXPECT_EQ(folder.status, failed);
@@ -312,14 +356,21 @@ TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
     }
 }
 
-// A pipe has no length to measure: the run ends as for an empty input.
+// A pipe or a device has no length to measure, and the run says so.
 TEST(BlobfoldOnLinux, AnInputThatCannotBeMeasuredIsRefused)
 {
     temp_dir dir;
-    run_result run = test_support::run_in(
-        dir, "sh -c " + quote("printf abc | " + test_support::launch(BLOBFOLD_PROGRAM) + " /dev/stdin out.asm sfx"));
-    EXPECT_EQ(run.status, failed);
-    EXPECT_EQ(run.output, linux_header + "input file: /dev/stdin\n");
+    for (const std::string input : {"printf abc | ", "true | "}) {
+        run_result run = test_support::run_in(
+            dir, "sh -c " + quote(input + test_support::launch(BLOBFOLD_PROGRAM) + " /dev/stdin out.asm sfx"));
+        EXPECT_EQ(run.status, failed);
+        EXPECT_EQ(run.output, linux_header + "input file: /dev/stdin\n"
+                                             "Input file has no length (a pipe or a device?): /dev/stdin\n");
+    }
+    run_result device = test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " /dev/zero out.asm sfx");
+    EXPECT_EQ(device.status, failed);
+    EXPECT_EQ(device.output, linux_header + "input file: /dev/zero\n"
+                                            "Input file has no length (a pipe or a device?): /dev/zero\n");
     EXPECT_FALSE(file_exists(dir / "out.asm"));
 }
 

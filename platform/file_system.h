@@ -1,0 +1,27 @@
+#pragma once
+// What both programs ask of the file system, in one place: opening a file by
+// its path, looking a file up, cutting it back and removing it. Paths are
+// given as the command line gave them.
+
+#include <cstdint>
+#include <cstdio>
+
+std::FILE* open_file(const char* path, const char* mode);
+
+// What the system knows of a file. A path that names nothing gives a file
+// that does not exist; the other fields are then false and 0.
+struct file_facts {
+    bool exists;
+    bool regular;    // an ordinary file, whose size is its length
+    bool directory;
+    std::int64_t size;
+};
+
+file_facts look_up_file(const char* path);
+file_facts look_up_open_file(std::FILE* file);
+
+// Cuts a file back to the given length; true when that worked.
+bool cut_file(const char* path, std::int64_t length);
+
+// Removes a file; true when that worked.
+bool remove_file(const char* path);
