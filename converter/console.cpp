@@ -1,7 +1,6 @@
 #include "console.h"
 
-#include "io_failure.h"
-
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -23,7 +22,7 @@ bool mid_line;
 
 void open_console()
 {
-    mid_line = false;
+    std::clearerr(stdout);
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
@@ -58,6 +57,7 @@ void console_write(const char* text)
 {
     // A write that fails, in the copy or in the push, leaves the stream's
     // error mark; the push is tried either way.
+    errno = 0;
     std::fputs(text, stdout);
     std::fflush(stdout);
     if (std::ferror(stdout))
@@ -67,9 +67,13 @@ void console_write(const char* text)
         mid_line = text[length - 1] != '\n';
 }
 
-bool console_is_mid_line()
+void print_failure_report(const failure_report& report)
 {
-    return mid_line;
+    if (mid_line)
+        std::fputs("\n", stdout);
+    std::printf("%s\n%s: %s\n", report.first_line, report.file_name, report.description);
+    std::fflush(stdout);
+    mid_line = false;
 }
 
 void console_end_line()

@@ -1,8 +1,14 @@
 #pragma once
 // The converter's console: standard output, one line feed per line. Every
-// write is pushed out and checked at once, so a console that cannot be
-// written (a full device) ends the run like any other failed write.
+// byte of standard output is written here. Every write is pushed out and
+// checked at once, so a console that cannot be written (a full device) ends
+// the run like any other failed write.
+//
+// State of a run: the stream's error mark, which open_console clears, and
+// whether the last text left its line open, which every run leaves false
+// (it ends with a line end or with the failure report).
 
+#include "io_failure.h"
 #include "short_string.h"
 
 // How much progress the converter reports, fixed in the build: progress lines
@@ -14,8 +20,10 @@
 #endif
 constexpr int verbosity = TONEWRIGHT_VERBOSITY;
 
-// A console whose reader has gone, such as a closed pipe, fails its writes
-// like a full device does, rather than ending the program with a signal.
+// Starts the console of a run afresh: a failure of an earlier run in the
+// same process leaves nothing behind. A console whose reader has gone, such
+// as a closed pipe, fails its writes like a full device does, rather than
+// ending the program with a signal.
 void open_console();
 
 // Bright white on the background already set; only on a terminal.
@@ -26,9 +34,9 @@ void console_line(const char* text);
 void console_line(const short_string& line);
 void console_end_line();
 
-// True when the console's last written text did not end its line, so a
-// failure report has to start a line of its own.
-bool console_is_mid_line();
+// The report of a failed run, on a line of its own. Its writes are not
+// checked: when the console is what failed, only the status is left to tell.
+void print_failure_report(const failure_report& report);
 
 // A progress line: printed only when the verbosity level is above 0.
 void console_progress(const char* line);

@@ -1,14 +1,11 @@
 #pragma once
-// A failed open, read, write or close ends the run at once. The report's first
-// line is "Runtime error <n> at $<location>"; a second line names the file and
-// says what went wrong. The exit status is the error number, capped at 255.
+// A failed open, read, write or close ends the run at once. This file words
+// the report and picks the status; the console prints the report once the
+// run has been wound up. The report's first line is "Runtime error <n> at
+// $<location>"; the second names the file and says what went wrong. The
+// exit status is the error number, capped at 255.
 
-enum io_operation : unsigned char {
-    io_open = 1,
-    io_read = 2,
-    io_write = 3,
-    io_close = 4,
-};
+#include "run_end.h"
 
 // A read request that got fewer bytes than it asked for: the file ended.
 constexpr int error_read_short = 100;
@@ -17,3 +14,11 @@ constexpr int error_read_short = 100;
 
 // The error number of the operation that just failed, as the system reports it.
 int last_error_number();
+
+struct failure_report {
+    char first_line[48];      // "Runtime error <n> at $<location>"
+    const char* file_name;    // the second line: the file name, ": " and the description
+    const char* description;
+};
+
+failure_report compose_failure_report(const run_ended& end);

@@ -2,6 +2,7 @@
 
 #include "console.h"
 #include "exit_statuses.h"
+#include "file_system.h"
 #include "io_failure.h"
 #include "note_tables.h"
 #include "run_end.h"
@@ -66,7 +67,7 @@ void open_module(const char* path)
     module = module_file{};
     module.path = path;
     errno = 0;
-    module.stream = std::fopen(path, "rb");
+    module.stream = open_file(path, "rb");
     if (module.stream == nullptr)
         fail_io(last_error_number(), io_open, path);
 }
@@ -307,5 +308,5 @@ void release_module()
 {
     if (module.stream != nullptr)
         std::fclose(module.stream);
-    module.stream = nullptr;
+    module = module_file{};
 }

@@ -1,21 +1,26 @@
 #include "output_file.h"
 
+#include "file_system.h"
 #include "io_failure.h"
 
 #include <cerrno>
 
 namespace {
-std::FILE* open_stream;  // the output file being written, if any
+// The output file being written: its stream while it is open, its name
+// until it has been closed whole.
+std::FILE* open_stream;
+const char* unfinished_name;
 }
 
 void create_output_file(output_file& file, const char* name)
 {
     file.name = name;
     errno = 0;
-    file.stream = std::fopen(name, "wb");
+    file.stream = open_file(name, "wb");
     if (file.stream == nullptr)
         fail_io(last_error_number(), io_open, name);
     open_stream = file.stream;
+    unfinished_name = name;
 }
 
 void write_text(output_file& file, const char* text)
@@ -35,6 +40,7 @@ void write_line(output_file& file, const char* text)
     write_empty_line(file);
 }
 
+// A close that fails may have lost the last bytes: the file is unfinished.
 void close_output_file(output_file& file)
 {
     errno = 0;
@@ -43,11 +49,16 @@ void close_output_file(output_file& file)
     file.stream = nullptr;
     if (std::fclose(stream) == EOF)
         fail_io(last_error_number(), io_close, file.name);
+    unfinished_name = nullptr;
 }
 
-void release_output_file()
+void discard_output_file()
 {
     if (open_stream != nullptr)
         std::fclose(open_stream);
+    // A device named as the output, such as a full one, is the user's and stays.
+    if (unfinished_name != nullptr && look_up_file(unfinished_name).regular)
+        remove_file(unfinished_name);
     open_stream = nullptr;
+    unfinished_name = nullptr;
 }

@@ -3,6 +3,7 @@
 #include "banner.h"
 #include "console.h"
 #include "exit_statuses.h"
+#include "io_failure.h"
 #include "module_reader.h"
 #include "music_source_writer.h"
 #include "output_file.h"
@@ -63,19 +64,27 @@ void refuse_output_over_input(const char* output_name, const char* what)
     end_run(exit_output_over_input);
 }
 
-// What a fresh process starts with: an empty song and no file left open by
-// an earlier run that ended early.
+// What a fresh process starts with, whatever an earlier run in the same
+// process left: the song, the module file and the console are set back
+// here. The output file needs no setting back: a run that fails while it is
+// open removes it before it reports (wind_up_failed_run).
 void start_run()
 {
     clear_song();
     release_module();
-    release_output_file();
+    open_console();
+}
+
+// A run that failed leaves no part of a file behind, then says why.
+void wind_up_failed_run(const run_ended& end)
+{
+    discard_output_file();
+    print_failure_report(compose_failure_report(end));
 }
 
 [[noreturn]] void run(int argc, char* argv[])
 {
     start_run();
-    open_console();
     set_console_colour();
     console_line(banner_text);
     console_line("");
@@ -103,6 +112,8 @@ int run_tonewright(int argc, char* argv[])
         // A run throws nothing but its end, so the branch for an exception of
         // any other kind is never taken; it is left out of the coverage count.
     } catch (const run_ended& end) {  // GCOVR_EXCL_BR_LINE
+        if (end.failed_operation != io_none)
+            wind_up_failed_run(end);
         return end.status;
     }
 }

@@ -2,6 +2,8 @@
 // The song model: one four-channel module as the converter holds it. There is
 // one Song for the whole run, zero-filled at start; read_module fills it,
 // mark_used_patterns completes it, and the writers only read it.
+//
+// State of a run: the Song; clear_song sets it back to zero.
 
 #include "short_string.h"
 

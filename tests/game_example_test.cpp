@@ -30,16 +30,34 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-TEST(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
+// The example copied into the folder, as a user copies it.
+void copy_example(const temp_dir& dir)
 {
-    if (!assembler::available() || !test_support::have_program("make"))
-        GTEST_SKIP() << "dasm or make is not installed";
-    temp_dir dir;
     std::filesystem::copy(examples + "/game", dir / "game");
     std::filesystem::copy(examples + "/demo.mod", dir / "demo.mod");
-    test_support::run_result make = test_support::run_in(
-        dir, "make -C game TONEWRIGHT=" + quote(test_support::launch(TONEWRIGHT_PROGRAM)) +
-                 " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)));
+}
+
+test_support::run_result make_game(const temp_dir& dir, const std::string& tonewright)
+{
+    return test_support::run_in(dir, "make -C game TONEWRIGHT=" + quote(tonewright) +
+                                         " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)));
+}
+
+class GameExample : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!assembler::available() || !test_support::have_program("make"))
+            GTEST_SKIP() << "dasm or make is not installed";
+        copy_example(dir);
+    }
+
+    temp_dir dir;
+};
+
+TEST_F(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
+{
+    test_support::run_result make = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM));
     ASSERT_EQ(make.status, 0) << make.output << make.errors;
     std::vector<std::uint8_t> game = bytes_of(read_file(dir / "game/game.bin"));
     std::map<std::string, unsigned> symbols = assembler::read_symbols(dir / "game/game.sym");
@@ -76,6 +94,26 @@ TEST(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
         ASSERT_LE(offset + sound.size(), game.size()) << effect;
         EXPECT_TRUE(std::equal(sound.begin(), sound.end(), game.begin() + offset)) << effect;
     }
+}
+
+// A disk that fills while the music source is written fails the build and
+// leaves no half file behind, so the next make converts again and builds.
+TEST_F(GameExample, MakeAfterAFailedConversionConvertsAgain)
+{
+    if (!test_support::can_trace())
+        GTEST_SKIP() << "strace is not installed or may not trace here";
+    // strace knows a written file by its whole path.
+    std::string music_source = (std::filesystem::canonical(dir.path / "game") / "demo.asm").string();
+    std::string failing = test_support::with_injected_fault(test_support::launch(TONEWRIGHT_PROGRAM),
+                                                            "write:error=ENOSPC -P " + quote(music_source));
+    test_support::run_result failed = make_game(dir, failing);
+    EXPECT_NE(failed.status, 0);
+    EXPECT_NE(failed.output.find("demo.asm: No space left on device"), std::string::npos) << failed.output;
+    EXPECT_FALSE(test_support::file_exists(dir / "game/demo.asm"));
+
+    test_support::run_result again = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM));
+    EXPECT_EQ(again.status, 0) << again.output << again.errors;
+    EXPECT_TRUE(test_support::file_exists(dir / "game/game.bin"));
 }
 
 }  // namespace

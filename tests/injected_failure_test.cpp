@@ -1,7 +1,9 @@
 // Every open, read, write and close that a run makes, failed in turn: strace
 // runs the program once to list its calls, then once for each call with that
 // call failing. Whatever fails, the program must end with a status, never a
-// signal, leave its input as it was and keep every byte it had written.
+// signal and leave its input as it was. A file whose writing failed is
+// removed (a listing is cut back to what it held); files completed before
+// stay whole.
 
 #include "module_builder.h"
 #include "test_support.h"
@@ -29,7 +31,11 @@ struct traced_call {
     int occurrence;      // the how-manyth call of that name in the whole process, from 1
     int descriptor;      // the file descriptor read, written or closed; -1 for openat
     std::string detail;  // the line strace wrote, for messages
+    std::string writing; // the output file open while the call was made, if any
 };
+
+// The output files whose openings the trace follows.
+const std::vector<std::string> output_names = {"song.txt", "song.asm", "sounds.asm"};
 
 // The error each kind of call is failed with, and its number.
 struct injected_error {
@@ -56,6 +62,8 @@ std::vector<traced_call> calls_from(const std::string& log, const std::string& m
     std::map<std::string, int> seen;
     bool started = false;
     int counters_descriptor = -1;
+    std::string writing;
+    int writing_descriptor = -1;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         // "<pid> <name>(<arguments>) = <result>", the pid padded with spaces.
@@ -82,7 +90,18 @@ std::vector<traced_call> calls_from(const std::string& log, const std::string& m
                 counters_descriptor = -1;
             continue;
         }
-        calls.push_back({name, occurrence, descriptor, line.substr(0, 120)});
+        if (name == "openat") {
+            for (const std::string& output : output_names)
+                if (line.find("\"" + output + "\"") != std::string::npos && line.find("O_WRONLY") != std::string::npos) {
+                    writing = output;
+                    writing_descriptor = std::atoi(line.c_str() + line.rfind('=') + 1);
+                }
+        }
+        calls.push_back({name, occurrence, descriptor, line.substr(0, 120), writing});
+        if (name == "close" && descriptor == writing_descriptor) {
+            writing.clear();
+            writing_descriptor = -1;
+        }
     }
     return calls;
 }
@@ -169,60 +188,60 @@ TEST_F(InjectedFailure, EveryFailedCallOfTheConverterEndsWithItsErrorNumber)
             std::string tail = run.output.substr(report_at);
             EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 2) << call.detail << "\n" << tail;
         }
-        // A file is not there before its writer begins, whole once the writer
-        // has finished, and the start of the right file in between.
-        bool report_begun = run.output.find("Writing file \"song.txt\"") != std::string::npos;
-        bool report_finished = run.output.find("Writing file \"song.asm\"") != std::string::npos;
-        if (!report_begun) {
-            EXPECT_FALSE(file_exists(dir / "song.txt")) << call.detail;
+        // The file being written when the call failed is gone; any other is whole.
+        const std::map<std::string, std::string> whole = {{"song.txt", report}, {"song.asm", music_source}};
+        for (const auto& [name, contents] : whole) {
+            if (name == call.writing) {
+                EXPECT_FALSE(file_exists(dir / name)) << call.detail;
+            } else if (file_exists(dir / name)) {
+                EXPECT_EQ(read_file(dir / name), contents) << name << " after " << call.detail;
+            }
         }
-        if (report_finished) {
-            EXPECT_EQ(read_file(dir / "song.txt"), report) << call.detail;
-        } else {
-            EXPECT_FALSE(file_exists(dir / "song.asm")) << call.detail;
-        }
-        std::string written = read_file(dir / "song.asm");
-        EXPECT_EQ(music_source.compare(0, written.size(), written), 0) << call.detail;
     }
 }
 
+// Whatever fails, the listing holds what it held before the run, or the
+// whole block after it: a listing the run found, and one the run created.
 TEST_F(InjectedFailure, EveryFailedCallOfBlobfoldKeepsTheListingAndTheInput)
 {
     std::vector<std::uint8_t> effect;
     for (int index = 0; index < 3000; ++index)
         effect.push_back(static_cast<std::uint8_t>(index * 7));
     const std::string input(effect.begin(), effect.end());
-    const std::string held = "; sounds\r\nold:\r\n  fcb $1\r\n";
     test_support::write_file(dir / "fx.bin", input);
-    test_support::write_file(dir / "sounds.asm", held);
     const std::string command = test_support::launch(BLOBFOLD_PROGRAM) + " fx.bin sounds.asm fx";
-    // Blobfold's first own call opens its input; its console is written at exit.
-    std::vector<traced_call> calls = trace(command, "\"fx.bin\"");
-    const std::string appended = read_file(dir / "sounds.asm");
-    ASSERT_GT(appended.size(), held.size());
+    constexpr int failed = 255;
 
-    int listing_descriptor = -1;  // while the listing is open
-    for (const traced_call& call : calls) {
-        bool on_listing = call.detail.find("\"sounds.asm\"") != std::string::npos ||
-                          (call.descriptor >= 0 && call.descriptor == listing_descriptor);
-        if (call.name == "openat" && on_listing)
-            listing_descriptor = std::atoi(call.detail.substr(call.detail.rfind('=') + 1).c_str());
-        if (call.name == "close" && on_listing)
-            listing_descriptor = -1;
+    for (const char* held : {"; sounds\r\nold:\r\n  fcb $1\r\n", ""}) {
+        bool existed = *held != '\0';
+        auto set_listing_back = [&] {
+            std::remove((dir / "sounds.asm").c_str());
+            if (existed)
+                test_support::write_file(dir / "sounds.asm", std::string(held));
+        };
+        set_listing_back();
+        // Blobfold's first own call opens its input; its console is written at exit.
+        std::vector<traced_call> calls = trace(command, "\"fx.bin\"");
+        const std::string appended = read_file(dir / "sounds.asm");
+        ASSERT_GT(appended.size(), std::string(held).size());
 
-        test_support::write_file(dir / "sounds.asm", held);
-        run_result run = run_failing(command, call);
-        constexpr int failed = 255;
-        EXPECT_TRUE(run.status == 0 || run.status == failed) << call.detail << " gave " << run.status;
-        EXPECT_EQ(read_file(dir / "fx.bin"), input) << call.detail;
-        std::string listing = read_file(dir / "sounds.asm");
-        EXPECT_EQ(listing.compare(0, held.size(), held), 0) << call.detail;
-        if (on_listing) {
-            EXPECT_EQ(run.status, failed) << call.detail;
+        for (const traced_call& call : calls) {
+            set_listing_back();
+            run_result run = run_failing(command, call);
+            EXPECT_TRUE(run.status == 0 || run.status == failed) << call.detail << " gave " << run.status;
+            EXPECT_EQ(read_file(dir / "fx.bin"), input) << call.detail;
+            if (run.status == 0) {
+                EXPECT_EQ(read_file(dir / "sounds.asm"), appended) << call.detail;
+                continue;
+            }
+            EXPECT_EQ(file_exists(dir / "sounds.asm"), existed) << call.detail;
+            EXPECT_EQ(read_file(dir / "sounds.asm"), held) << call.detail;
         }
-        if (run.status == 0) {
-            EXPECT_EQ(listing, appended) << call.detail;
-        }
+        // Every write and the close of the listing were among the calls failed.
+        EXPECT_GE(std::count_if(calls.begin(), calls.end(), [](const traced_call& call) {
+                      return call.writing == "sounds.asm" && call.name != "openat";
+                  }),
+                  2);
     }
 }
 

@@ -1,6 +1,7 @@
-// The end of a run on a failed operation: the report on standard output and
+// The end of a run on a failed operation: the report the console prints and
 // the exit status, which is the error's number up to 255.
 
+#include "console.h"
 #include "io_failure.h"
 #include "run_end.h"
 
@@ -20,13 +21,14 @@ struct ended_run {
 ended_run fail_with(int error_number)
 {
     ended_run ended{-1, ""};
-    ::testing::internal::CaptureStdout();
     try {
         fail_io(error_number, io_close, "song.txt");
     } catch (const run_ended& end) {
         ended.status = end.status;
+        ::testing::internal::CaptureStdout();
+        print_failure_report(compose_failure_report(end));
+        ended.console = ::testing::internal::GetCapturedStdout();
     }
-    ended.console = ::testing::internal::GetCapturedStdout();
     return ended;
 }
 
@@ -40,6 +42,10 @@ TEST(IoFailure, TheStatusIsTheErrorNumberUpTo255)
     ended_run beyond = fail_with(300);
     EXPECT_EQ(beyond.status, 255);
     EXPECT_EQ(beyond.console.rfind("Runtime error 300 at $00000004\n", 0), 0u);
+
+    ended_run short_read = fail_with(error_read_short);
+    EXPECT_EQ(short_read.console,
+              "Runtime error 100 at $00000004\nsong.txt: the file ended before the read was complete\n");
 }
 
 }  // namespace

@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fcntl.h>
 #include <filesystem>
 #include <string>
 #include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -99,6 +102,31 @@ TEST(RunSequence, RunsThatFailLeaveNoFileOpen)
     EXPECT_EQ(failed_writes, more_than_open_files);
     EXPECT_EQ(run_on(dir, "played").status, 0);
     setrlimit(RLIMIT_NOFILE, &saved);
+}
+
+// A run whose console is a full device ends with that error and leaves the
+// stream's error mark behind; the next run in the process starts afresh.
+TEST(RunSequence, ARunAfterAFailedConsoleIsNotFailedByIt)
+{
+    int full = open("/dev/full", O_WRONLY);
+    if (full < 0)
+        GTEST_SKIP() << "/dev/full cannot be opened here";
+    temp_dir dir;
+    test_support::write_file(dir / "played.mod", mb::build(played_module()));
+    run_record fresh = run_on(dir, "played");
+
+    std::string path = dir / "played.mod";
+    char program_name[] = "Tonewright";
+    char* argv[] = {program_name, path.data(), nullptr};
+    std::fflush(stdout);
+    int saved = dup(STDOUT_FILENO);
+    dup2(full, STDOUT_FILENO);
+    int status = run_tonewright(2, argv);
+    dup2(saved, STDOUT_FILENO);
+    close(saved);
+    close(full);
+    EXPECT_EQ(status, 28);
+    EXPECT_TRUE(run_on(dir, "played") == fresh);
 }
 
 }  // namespace
