@@ -45,7 +45,8 @@ const tone_type& cell_of(int pattern, int voice, int row)
     return song.patterns[pattern].voices[voice].tones[row];
 }
 
-void warn_too_low(int pattern, int voice, int row)
+// "*** Attention: Pattern $PP Voice $VV Position $RR <what> ***", after a bell.
+void warn_about_cell(int pattern, int voice, int row, const char* what)
 {
     short_string line;
     clear(line);
@@ -55,8 +56,21 @@ void warn_too_low(int pattern, int voice, int row)
     append(line, hex2(static_cast<std::uint8_t>(voice)).text);
     append(line, " Position $");
     append(line, hex2(static_cast<std::uint8_t>(row)).text);
-    append(line, " is too low! ***");
+    append(line, what);
     console_line(line);
+}
+
+void warn_too_low(int pattern, int voice, int row)
+{
+    warn_about_cell(pattern, voice, row, " is too low! ***");
+}
+
+// A row's bytes are its notes in voice order, and $00 also starts an empty
+// row: a lone note whose byte is $00 (C-3, or C-1 kept as it is) reads as
+// an empty row, and the driver never plays it.
+void warn_lost(int pattern, int voice, int row)
+{
+    warn_about_cell(pattern, voice, row, " is lost: alone in its row, $00 reads as an empty row! ***");
 }
 
 // Transpose, then replace drums, then mark a continuation.
@@ -82,20 +96,29 @@ void write_hex_line(output_file& file, const char* text, std::uint8_t value)
     write_line(file, hex2(value).text);
 }
 
+int notes_in_row(int pattern, int row)
+{
+    int notes = 0;
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        notes += has_note(cell_of(pattern, voice, row)) ? 1 : 0;
+    return notes;
+}
+
 // Each voice byte is worked out as its field is written, so a warning
 // comes out while its row is being written.
 void write_row(output_file& file, int pattern, int row)
 {
     write_text(file, "\tFCB\t");
-    bool row_has_note = false;
-    for (int voice = 0; voice < music_voice_count; ++voice)
-        row_has_note = row_has_note || has_note(cell_of(pattern, voice, row));
-    if (!row_has_note)
+    int notes = notes_in_row(pattern, row);
+    if (notes == 0)
         write_text(file, "$00,");
     for (int voice = 0; voice < music_voice_count; ++voice) {
         if (has_note(cell_of(pattern, voice, row))) {
+            std::uint8_t byte = voice_byte(pattern, voice, row);
+            if (notes == 1 && byte == 0)
+                warn_lost(pattern, voice, row);
             write_text(file, "$");
-            write_text(file, hex2(voice_byte(pattern, voice, row)).text);
+            write_text(file, hex2(byte).text);
             write_text(file, ",");
         }
         write_text(file, "\t");
@@ -127,12 +150,40 @@ void write_header(output_file& file)
     write_empty_line(file);
 }
 
+// A position jump to a position the song does not have restarts the song,
+// as a tracker plays it; a driver that jumped there would read past the
+// script, so the music source loops to the start instead.
+bool loop_is_beyond_song()
+{
+    return song.loop_position != 0 && song.loop_position >= song.song_length;
+}
+
+std::uint8_t played_loop_position()
+{
+    return loop_is_beyond_song() ? 0 : song.loop_position;
+}
+
+void caution_loop_beyond_song()
+{
+    if (!loop_is_beyond_song())
+        return;
+    std::uint8_t last_position = song.song_length > 0 ? song.song_length - 1 : 0;
+    short_string line;
+    clear(line);
+    append(line, " >> Caution: The loop position $");
+    append(line, hex2(song.loop_position).text);
+    append(line, " is beyond the song's last position $");
+    append(line, hex2(last_position).text);
+    append(line, "; the music source loops to position $00.");
+    console_line(line);
+}
+
 // The equates and the script: one entry per played position, naming the
 // pattern's block and the driver's part routines.
 void write_script(output_file& file)
 {
     write_hex_line(file, "songLength\tEQU\t$", song.song_length);
-    write_hex_line(file, "loopPosition\tEQU\t$", song.loop_position);
+    write_hex_line(file, "loopPosition\tEQU\t$", played_loop_position());
     write_empty_line(file);
     write_line(file, ";;;;;;;;;;   Pattern  ; Part");
     write_line(file, "script:");
@@ -184,6 +235,7 @@ void print_summary()
 void write_pattern_section(output_file& file)
 {
     console_line("Writing section \"Patterns\"");
+    caution_loop_beyond_song();
     write_header(file);
     console_progress(" Writing Pattern Position Table...");
     write_script(file);

@@ -42,7 +42,7 @@ std::string block(int pattern, const std::map<int, std::string>& rows)
     return text + "\tFCB\t$00,\t$80\t; end-marker\n\n";
 }
 
-// Patterns 5, 2, 5 with a jump to position 3; patterns 0, 1, 3 and 4 are
+// Patterns 5, 2, 5 with a jump to position 2; patterns 0, 1, 3 and 4 are
 // silent and not played.
 mb::module five_two_five()
 {
@@ -65,7 +65,7 @@ mb::module five_two_five()
     mb::set_cell(module, 5, 33, 2, {3, mb::period_of(60), 0, 0});   // snare alone
     mb::set_cell(module, 5, 40, 1, {0, mb::period_of(34), 0, 0});
     mb::set_cell(module, 5, 40, 2, {0, mb::period_of(35), 0, 0});
-    mb::set_cell(module, 5, 63, 3, {0, 0, 0xB, 0x03});
+    mb::set_cell(module, 5, 63, 3, {0, 0, 0xB, 0x02});
     return module;
 }
 
@@ -75,12 +75,12 @@ TEST(MusicSource, PatternsInAscendingOrderWithTheirRowBytes)
     write_module(dir / "song.mod", five_two_five());
     run_result run = tonewright(dir, "song.mod");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, full_run("song.", "\a*** Attention: Pattern $02 Voice $01 Position $0A is too low! ***\n"));
+    EXPECT_EQ(run.output, full_run("song.", too_low(2, 1, 10) + lost(2, 1, 10) + lost(5, 0, 32)));
 
     const std::string expected =
         header +
         "songLength\tEQU\t$03\n"
-        "loopPosition\tEQU\t$03\n"
+        "loopPosition\tEQU\t$02\n"
         "\n"
         ";;;;;;;;;;   Pattern  ; Part\n"
         "script:\n"
@@ -130,15 +130,85 @@ TEST(MusicSource, TooLowNotesAreWarnedInPatternRowVoiceOrder)
     write_module(dir / "song.mod", module);
     run_result run = tonewright(dir, "song.mod");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, full_run("song.",
-                                   "\a*** Attention: Pattern $00 Voice $01 Position $03 is too low! ***\n"
-                                   "\a*** Attention: Pattern $00 Voice $00 Position $07 is too low! ***\n"
-                                   "\a*** Attention: Pattern $00 Voice $02 Position $07 is too low! ***\n"
-                                   "\a*** Attention: Pattern $01 Voice $00 Position $00 is too low! ***\n"));
+    EXPECT_EQ(run.output, full_run("song.", too_low(0, 1, 3) + too_low(0, 0, 7) + too_low(0, 2, 7) +
+                                                too_low(1, 0, 0) + lost(1, 0, 0)));
     std::string source = read_file(dir / "song.asm");
     EXPECT_NE(source.find("\tFCB\t$8C,\t\t$7F,\t$02\t; $07\n"), std::string::npos);
     EXPECT_NE(source.find("\tFCB\t\t$05,\t\t$02\t; $03\n"), std::string::npos);
     EXPECT_NE(source.find("\tFCB\t$00,\t\t\t$02\t; $00\n"), std::string::npos);
+}
+
+// A jump to a position the song does not have: the driver would read past
+// the script, so the music source loops to the start and says so; the
+// report keeps the jump as read.
+TEST(MusicSource, ALoopBeyondTheSongLoopsToTheStart)
+{
+    struct loop_case {
+        int song_length;
+        int jump;
+        const char* written;  // the loopPosition value
+        std::string caution;
+    };
+    const std::string beyond = " >> Caution: The loop position $";
+    const loop_case cases[] = {
+        {3, 2, "$02", ""},
+        {3, 3, "$00", beyond + "03 is beyond the song's last position $02; the music source loops to position $00.\n"},
+        {0, 5, "$00", beyond + "05 is beyond the song's last position $00; the music source loops to position $00.\n"},
+        {128, 127, "$7F", ""},
+    };
+    for (const loop_case& test : cases) {
+        temp_dir dir;
+        mb::module module;
+        module.song_length = test.song_length;
+        mb::set_cell(module, 0, 63, 3, {0, 0, 0xB, test.jump});
+        write_module(dir / "song.mod", module);
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 0) << test.jump;
+        EXPECT_EQ(run.output, full_run("song.", "", test.caution)) << test.jump;
+        EXPECT_NE(read_file(dir / "song.asm").find(std::string("loopPosition\tEQU\t") + test.written + "\n"),
+                  std::string::npos)
+            << test.jump;
+        EXPECT_NE(read_file(dir / "song.txt").find("Finally, song jumps to pattern position: $" + hex2(test.jump)),
+                  std::string::npos)
+            << test.jump;
+    }
+}
+
+// A row's bytes are its notes in voice order, and $00 also starts an empty
+// row: a lone note whose byte is $00 is never played, and is warned about.
+TEST(MusicSource, ALoneNoteWrittenAs00IsWarnedAboutAsLost)
+{
+    struct note {
+        int voice;
+        mb::cell cell;
+    };
+    struct lone_case {
+        std::vector<note> notes;
+        std::string warnings;
+        std::string row;
+    };
+    const mb::cell c3{5, mb::period_of(24), 0, 0};
+    const lone_case cases[] = {
+        {{{0, c3}}, lost(0, 0, 0), "\tFCB\t$00,\t\t\t$02\t; $00\n"},
+        {{{1, c3}}, lost(0, 1, 0), "\tFCB\t\t$00,\t\t$02\t; $00\n"},
+        {{{2, c3}}, lost(0, 2, 0), "\tFCB\t\t\t$00,\t$02\t; $00\n"},
+        {{{1, {5, mb::period_of(0), 0, 0}}}, too_low(0, 1, 0) + lost(0, 1, 0), "\tFCB\t\t$00,\t\t$02\t; $00\n"},
+        {{{0, {2, mb::period_of(24), 0, 0}}}, "", "\tFCB\t$41,\t\t\t$02\t; $00\n"},
+        {{{0, c3}, {2, c3}}, "", "\tFCB\t$80,\t\t$00,\t$02\t; $00\n"},
+        {{{0, c3}, {3, c3}}, lost(0, 0, 0), "\tFCB\t$00,\t\t\t$02\t; $00\n"},
+    };
+    for (const lone_case& test : cases) {
+        temp_dir dir;
+        mb::module module;
+        module.song_length = 1;
+        for (const note& played : test.notes)
+            mb::set_cell(module, 0, 0, played.voice, played.cell);
+        write_module(dir / "song.mod", module);
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 0) << test.row;
+        EXPECT_EQ(run.output, full_run("song.", test.warnings)) << test.row;
+        EXPECT_NE(read_file(dir / "song.asm").find("\tFDB\ttwang\n\n" + test.row), std::string::npos) << test.row;
+    }
 }
 
 TEST(MusicSource, AFileThatCannotBeCreatedEndsTheRunAfterTheReport)

@@ -43,7 +43,7 @@ TEST(Report, WholeFileOfARunMatchesTheExpectedReport)
     write_module(dir / "listing.mod", listing_module());
     run_result run = tonewright(dir, "listing.mod");
     EXPECT_EQ(run.status, 0);
-    EXPECT_EQ(run.output, full_run("listing.", "\a*** Attention: Pattern $02 Voice $01 Position $11 is too low! ***\n"));
+    EXPECT_EQ(run.output, full_run("listing.", too_low(2, 1, 0x11) + lost(2, 1, 0x11)));
     EXPECT_EQ(read_file(dir / "listing.txt"), read_file(std::string(SOURCE_DIR) + "/tests/fixtures/listing.txt"));
 }
 

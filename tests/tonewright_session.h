@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <string>
 
@@ -126,21 +127,45 @@ inline const std::string summary =
     "Instrument 3 is a snare drum and gets value $2F.\n"
     "\n";
 
-inline std::string music_source_lines(const std::string& name, const std::string& warnings = "")
+// Warnings come while the patterns are written; cautions right after the
+// section line.
+inline std::string music_source_lines(const std::string& name, const std::string& warnings = "",
+                                      const std::string& cautions = "")
 {
     return "Writing file \"" + name + "\" beginning from $1100\n"
            "\n"
-           "Writing section \"Patterns\"\n"
+           "Writing section \"Patterns\"\n" +
+           cautions +
            " Writing Pattern Position Table...\n"
            " Writing Patterns...\n" +
            warnings + "done.\n\n" + summary;
 }
 
 // The console of a whole run on a module named <stem>mod.
-inline std::string full_run(const std::string& stem, const std::string& warnings = "")
+inline std::string full_run(const std::string& stem, const std::string& warnings = "",
+                            const std::string& music_source_cautions = "")
 {
     return banner + reading_lines(stem + "mod") + report_lines(stem + "txt") +
-           music_source_lines(stem + "asm", warnings);
+           music_source_lines(stem + "asm", warnings, music_source_cautions);
+}
+
+// The warnings about one cell of the music source, as the console shows them.
+inline std::string cell_warning(int pattern, int voice, int row, const std::string& what)
+{
+    char line[160];
+    std::snprintf(line, sizeof line, "\a*** Attention: Pattern $%02X Voice $%02X Position $%02X %s ***\n", pattern,
+                  voice, row, what.c_str());
+    return line;
+}
+
+inline std::string too_low(int pattern, int voice, int row)
+{
+    return cell_warning(pattern, voice, row, "is too low!");
+}
+
+inline std::string lost(int pattern, int voice, int row)
+{
+    return cell_warning(pattern, voice, row, "is lost: alone in its row, $00 reads as an empty row!");
 }
 
 // One played pattern with a single note, C-4 on instrument 5 in row 0.

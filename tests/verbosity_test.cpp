@@ -14,6 +14,10 @@ using test_support::read_file;
 
 const std::string caution = " >> Caution: More than one loop found in modfile, so I am taking the last one.\n";
 const std::string warning = "\a*** Attention: Pattern $00 Voice $00 Position $00 is too low! ***\n";
+// The last jump, to position 2, lies beyond the one-position song.
+const std::string loop_caution =
+    " >> Caution: The loop position $02 is beyond the song's last position $00; the music source loops to position "
+    "$00.\n";
 
 // Played: pattern 0. Read as well: patterns 1 to 100, for the scan looks one
 // position past the song. Pattern 0 jumps twice, in rows 5 and 9.
@@ -50,7 +54,7 @@ TEST(Verbosity, LevelZeroPrintsOnlyWhatIsAlwaysPrinted)
     EXPECT_EQ(output, banner + "Reading file \"song.mod\"\n" + caution + "Writing file \"song.txt\"\n" +
                           "Writing file \"song.asm\" beginning from $1100\n\n"
                           "Writing section \"Patterns\"\n" +
-                          warning + summary);
+                          loop_caution + warning + summary);
 }
 
 TEST(Verbosity, LevelTwoShowsEveryPatternWithItsDots)
@@ -70,7 +74,8 @@ TEST(Verbosity, LevelTwoShowsEveryPatternWithItsDots)
     expected += report_lines("song.txt");
     expected.insert(expected.find(" Writing Protracker"), "  Pattern 00: " + dots(64) + "\n");
     expected += "Writing file \"song.asm\" beginning from $1100\n\n"
-                "Writing section \"Patterns\"\n"
+                "Writing section \"Patterns\"\n" +
+                loop_caution +
                 " Writing Pattern Position Table...\n"
                 " Writing Patterns...\n" +
                 warning + "\ndone.\n\n" + summary;
