@@ -71,7 +71,7 @@ void print_failure_report(const failure_report& report)
 {
     if (mid_line)
         std::fputs("\n", stdout);
-    std::printf("%s\n%s: %s\n", report.first_line, report.file_name, report.description);
+    std::printf("%s\n%s: %s%s\n", report.first_line, report.file_name, report.description, report.hint);
     std::fflush(stdout);
     mid_line = false;
 }

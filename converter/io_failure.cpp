@@ -9,6 +9,15 @@
 namespace {
 constexpr int highest_exit_status = 255;
 constexpr char short_read_description[] = "the file ended before the read was complete";
+// "Tonewright --help" looks for a module named --help.
+constexpr char no_options_hint[] = "; Tonewright takes no options (see its manual page)";
+
+const char* hint_for(const run_ended& end)
+{
+    bool looks_like_an_option = end.file_name[0] == '-';
+    return end.failed_operation == io_open && end.error_number == ENOENT && looks_like_an_option ? no_options_hint
+                                                                                                 : "";
+}
 
 const char* describe(int error_number)
 {
@@ -38,5 +47,6 @@ failure_report compose_failure_report(const run_ended& end)
                   hex2(end.failed_operation).text);
     report.file_name = end.file_name;
     report.description = describe(end.error_number);
+    report.hint = hint_for(end);
     return report;
 }

@@ -17,8 +17,9 @@ int last_error_number();
 
 struct failure_report {
     char first_line[48];      // "Runtime error <n> at $<location>"
-    const char* file_name;    // the second line: the file name, ": " and the description
-    const char* description;
+    const char* file_name;    // the second line: the file name, ": ", the description
+    const char* description;  // and the hint, empty when there is none
+    const char* hint;
 };
 
 failure_report compose_failure_report(const run_ended& end);

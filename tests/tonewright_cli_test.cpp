@@ -93,6 +93,21 @@ TEST(TonewrightCommandLine, AMissingModuleEndsWithItsErrorNumber)
     EXPECT_FALSE(file_exists(dir / "missing.asm"));
 }
 
+// What looks like an option is a module that is not there, and the report
+// says the program takes none.
+TEST(TonewrightCommandLine, AnOptionIsAMissingModuleWithAHint)
+{
+    temp_dir dir;
+    for (const std::string option : {"--help", "-h", "-"}) {
+        run_result run = tonewright(dir, quote(option));
+        EXPECT_EQ(run.status, 2) << option;
+        EXPECT_EQ(run.output, banner + "Reading file \"" + option + "\"\n"
+                                       "Runtime error 2 at $00000001\n" +
+                                  option + ": No such file or directory; Tonewright takes no options (see its manual page)\n")
+            << option;
+    }
+}
+
 TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
 {
     SKIP_ON_WINDOWS("/dev/full is a Linux device");
