@@ -274,11 +274,12 @@ TEST_P(Blobfold, AnInputThatCannotBeReadLeavesTheListingAlone)
 TEST_P(Blobfold, AShortReadIsAnErrorReadingTheFile)
 {
     const std::string promising = "/sys/devices/system/cpu/online";
-    if (!file_exists(promising) || std::filesystem::file_size(promising) <= read_file(promising).size())
-        GTEST_SKIP() << promising << " does not promise more than it gives here";
+    SKIP_UNLESS(file_exists(promising) && std::filesystem::file_size(promising) > read_file(promising).size(),
+                promising << " does not promise more than it gives here");
+    std::string promised = std::to_string(std::filesystem::file_size(promising));
     run_result run = blobfold(promising + " out.asm sfx");
     EXPECT_EQ(run.status, failed);
-    EXPECT_EQ(run.output, console({"input file: " + promising, "input file length: 4096 bytes", "output file: out.asm",
+    EXPECT_EQ(run.output, console({"input file: " + promising, "input file length: " + promised + " bytes", "output file: out.asm",
                                    "soundfx label: sfx", "error reading file into buffer"}));
     EXPECT_FALSE(file_exists(dir / "out.asm"));
 }
@@ -334,6 +335,7 @@ const std::string linux_header =
 // chunk, after which nothing more is written.
 TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
 {
+    SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     struct sized {
         std::size_t bytes;
         int lines;
@@ -381,6 +383,7 @@ TEST(BlobfoldOnLinux, TheLargestInputIsAcceptedAndNeedsItsBuffer)
 {
     if (SANITIZED_BUILD || test_support::programs_are_emulated())
         GTEST_SKIP() << "the sanitizers and the emulator need more address space than the limit leaves";
+    SKIP_UNLESS(test_support::can_limit_memory(), "the shell cannot limit a program's memory here");
     temp_dir dir;
     {
         std::ofstream sparse(dir / "huge.bin", std::ios::binary);

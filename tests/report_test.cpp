@@ -80,6 +80,7 @@ TEST(Report, AReportThatCannotBeCreatedLeavesNoMusicSource)
 TEST(Report, AReportThatCannotBeWrittenLeavesNoMusicSource)
 {
     SKIP_ON_WINDOWS("/dev/full is a Linux device");
+    SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     std::filesystem::create_symlink("/dev/full", dir / "song.txt");

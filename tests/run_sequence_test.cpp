@@ -77,6 +77,7 @@ TEST(RunSequence, EachRunStartsFromAnEmptySong)
 // low here) still let the next run convert.
 TEST(RunSequence, RunsThatFailLeaveNoFileOpen)
 {
+    SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     constexpr rlim_t open_files_allowed = 64;
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -108,9 +109,8 @@ TEST(RunSequence, RunsThatFailLeaveNoFileOpen)
 // stream's error mark behind; the next run in the process starts afresh.
 TEST(RunSequence, ARunAfterAFailedConsoleIsNotFailedByIt)
 {
+    SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     int full = open("/dev/full", O_WRONLY);
-    if (full < 0)
-        GTEST_SKIP() << "/dev/full cannot be opened here";
     temp_dir dir;
     test_support::write_file(dir / "played.mod", mb::build(played_module()));
     run_record fresh = run_on(dir, "played");

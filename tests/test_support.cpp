@@ -1,6 +1,9 @@
 #include "test_support.h"
 
+#include <cerrno>
 #include <csignal>
+#include <cstring>
+#include <fcntl.h>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -50,8 +53,8 @@ std::string under_wine(const std::string& program)
 run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments)
 {
     run_result run = run_in(dir, under_wine(program) + " " + arguments);
-    if (run.status != 0 && run.output.empty())
-        run = run_in(dir, under_wine(program) + " " + arguments);
+    // Both programs print a line before anything else: no output at all is
+    // a program that Wine did not start, and Wine's own words say why.
     if (run.status != 0 && run.output.empty())
         run.output = "<Wine did not start the program: " + run.errors + ">";
     return run;
@@ -157,6 +160,41 @@ bool file_exists(const std::string& path)
 bool have_program(const std::string& name)
 {
     return std::system(("command -v " + quote(name) + " > /dev/null 2>&1").c_str()) == 0;
+}
+
+system_error error_of(int number)
+{
+    return {number, std::strerror(number)};
+}
+
+system_error open_error(const std::string& path)
+{
+    int descriptor = open(path.c_str(), O_RDONLY);
+    if (descriptor >= 0) {
+        close(descriptor);
+        return {0, ""};
+    }
+    return error_of(errno);
+}
+
+bool full_device_fails()
+{
+    int descriptor = open("/dev/full", O_WRONLY);
+    if (descriptor < 0)
+        return false;
+    bool failed = write(descriptor, "x", 1) < 0 && errno == ENOSPC;
+    close(descriptor);
+    return failed;
+}
+
+bool can_run_on_terminal()
+{
+    return std::system("script -qec true /dev/null > /dev/null 2>&1") == 0;
+}
+
+bool can_limit_memory()
+{
+    return std::system("sh -c 'ulimit -v 524288' > /dev/null 2>&1") == 0;
 }
 
 }  // namespace test_support

@@ -2,6 +2,8 @@
 // What the end-to-end tests do as a user would: make a folder, put files in
 // it, run a program there, and read back what it printed and wrote.
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -36,10 +38,8 @@ std::string launch(const std::string& program);
 // which keeps its own Windows folder in the build folder, made on first use.
 std::string under_wine(const std::string& program);
 
-// Runs a Windows program of this build under Wine in the folder. Wine now
-// and then fails to start a program at all (a failing status, not a byte
-// printed); both programs print a first line before anything else, so such
-// a start is tried once more. Should that fail too, the output says so.
+// Runs a Windows program of this build under Wine in the folder. A program
+// that Wine did not start at all shows Wine's own message as its output.
 run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments);
 
 // True when Wine is here and the Windows program has been built.
@@ -76,5 +76,33 @@ bool file_exists(const std::string& path);
 
 // True when a program of that name is on the PATH.
 bool have_program(const std::string& name);
+
+// How the system reports an error: its number and its words.
+struct system_error {
+    int number;
+    std::string text;
+};
+
+system_error error_of(int number);
+
+// What opening the path for reading gives here: {0, ""} when it opens.
+system_error open_error(const std::string& path);
+
+// Probes of what some tests need and some machines lack.
+bool full_device_fails();  // /dev/full opens for writing and fails a write for want of space
+bool can_limit_memory();   // the shell's "ulimit -v" holds a program's address space
+bool can_run_on_terminal();  // util-linux's "script -qec <command> /dev/null" gives a command a terminal
+
+}  // namespace test_support
+
+// Skips the test, saying why, unless the probe holds. A statement of its own.
+#define SKIP_UNLESS(probe, reason)    \
+    do {                              \
+        if (!(probe)) {               \
+            GTEST_SKIP() << reason;   \
+        }                             \
+    } while (false)
+
+namespace test_support {
 
 }  // namespace test_support

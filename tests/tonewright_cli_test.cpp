@@ -71,8 +71,7 @@ TEST(TonewrightCommandLine, BrightColourOnlyOnATerminal)
     EXPECT_EQ(redirected.output.find('\x1b'), std::string::npos);
 
     SKIP_ON_WINDOWS("the terminal is tried on Linux only");
-    if (!test_support::have_program("script"))
-        GTEST_SKIP() << "script is not installed";
+    SKIP_UNLESS(test_support::can_run_on_terminal(), "script (util-linux) is not installed");
     run_result on_terminal = test_support::run_in(dir, "script -qec " + quote(test_support::launch(program)) + " /dev/null");
     EXPECT_EQ(on_terminal.status, 1);
     EXPECT_EQ(on_terminal.output.rfind("\x1b[1mTonewright v1.04", 0), 0u) << on_terminal.output;
@@ -111,6 +110,7 @@ TEST(TonewrightCommandLine, AnOptionIsAMissingModuleWithAHint)
 TEST(TonewrightCommandLine, AFullConsoleEndsTheRunWithItsErrorNumber)
 {
     SKIP_ON_WINDOWS("/dev/full is a Linux device");
+    SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
     run_result run = test_support::run_in(dir, "{ " + test_support::launch(program) + " song.mod > /dev/full; }");
@@ -184,7 +184,7 @@ TEST(TonewrightCommandLine, APathTooLongToOpenFailsAfterItsReadingLine)
         temp_dir dir;
         std::string input = std::string(length, 'p');
         run_result run = tonewright(dir, input);
-        system_error error = name_too_long_error();
+        system_error error = long_name_error(length);
         EXPECT_EQ(run.status, error.number) << length;
         EXPECT_EQ(run.output, banner + ("Reading file \"" + input).substr(0, 255) + "\n" + "Runtime error " +
                                   std::to_string(error.number) + " at $00000001\n" + input + ": " + error.text +

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,9 +33,12 @@ inline bool on_windows()
 }
 
 // For a test of something only Linux has: /dev/full, a terminal, strace.
-#define SKIP_ON_WINDOWS(reason) \
-    if (tonewright_session::on_windows()) \
-    GTEST_SKIP() << reason
+#define SKIP_ON_WINDOWS(reason)                  \
+    do {                                         \
+        if (tonewright_session::on_windows()) {  \
+            GTEST_SKIP() << reason;              \
+        }                                        \
+    } while (false)
 
 // The shell words that start the converter under test.
 inline std::string program_command()
@@ -42,28 +46,24 @@ inline std::string program_command()
     return on_windows() ? test_support::under_wine(windows_program) : test_support::launch(program);
 }
 
-// How the system reports an error: its number and its words.
-struct system_error {
-    int number;
-    std::string text;
-};
+using test_support::system_error;
 
 // Opening a folder as a file.
 inline system_error folder_error()
 {
-    return on_windows() ? system_error{13, "Permission denied"} : system_error{21, "Is a directory"};
+    return on_windows() ? system_error{13, "Permission denied"} : test_support::error_of(EISDIR);
 }
 
 // Opening a path that runs through a file as if it were a folder.
 inline system_error not_a_folder_error()
 {
-    return on_windows() ? system_error{2, "No such file or directory"} : system_error{20, "Not a directory"};
+    return on_windows() ? system_error{2, "No such file or directory"} : test_support::error_of(ENOTDIR);
 }
 
-// Opening a path of 4096 characters or more.
-inline system_error name_too_long_error()
+// Opening a path of that many characters, as this system fails it.
+inline system_error long_name_error(std::size_t length)
 {
-    return on_windows() ? system_error{2, "No such file or directory"} : system_error{36, "File name too long"};
+    return on_windows() ? system_error{2, "No such file or directory"} : test_support::open_error(std::string(length, 'p'));
 }
 
 inline const std::string banner = "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n\n";
