@@ -77,7 +77,6 @@ TEST(RunSequence, EachRunStartsFromAnEmptySong)
 // low here) still let the next run convert.
 TEST(RunSequence, RunsThatFailLeaveNoFileOpen)
 {
-    SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     constexpr rlim_t open_files_allowed = 64;
     rlimit saved{};
     ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
@@ -87,8 +86,12 @@ TEST(RunSequence, RunsThatFailLeaveNoFileOpen)
     temp_dir dir;
     std::vector<std::uint8_t> bytes = mb::build(played_module());
     test_support::write_file(dir / "played.mod", bytes);
+    // Where /dev/full fails writes, runs that end while the report is open
+    // are among them.
+    const bool full_device = test_support::full_device_fails();
     test_support::write_file(dir / "full.mod", bytes);
-    std::filesystem::create_symlink("/dev/full", dir / "full.txt");
+    if (full_device)
+        std::filesystem::create_symlink("/dev/full", dir / "full.txt");
     bytes.resize(949);
     test_support::write_file(dir / "short.mod", bytes);
 
@@ -97,10 +100,11 @@ TEST(RunSequence, RunsThatFailLeaveNoFileOpen)
     int failed_writes = 0;
     for (int round = 0; round < more_than_open_files; ++round) {
         failed_reads += run_on(dir, "short").status == 100;
-        failed_writes += run_on(dir, "full").status == 28;
+        if (full_device)
+            failed_writes += run_on(dir, "full").status == 28;
     }
     EXPECT_EQ(failed_reads, more_than_open_files);
-    EXPECT_EQ(failed_writes, more_than_open_files);
+    EXPECT_EQ(failed_writes, full_device ? more_than_open_files : 0);
     EXPECT_EQ(run_on(dir, "played").status, 0);
     setrlimit(RLIMIT_NOFILE, &saved);
 }
