@@ -29,10 +29,12 @@ install(FILES ${CMAKE_BINARY_DIR}/compressed/Tonewright.1.gz ${CMAKE_BINARY_DIR}
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz DESTINATION ${DOC_DIR})
 
 install(FILES README.md LICENSE packaging/debian/copyright DESTINATION ${DOC_DIR})
-install(FILES examples/demo.mod examples/make_demo.cpp DESTINATION ${DOC_DIR}/examples)
-install(DIRECTORY examples/game DESTINATION ${DOC_DIR}/examples
-        PATTERN "*.txt" EXCLUDE PATTERN "*.asm" EXCLUDE PATTERN "*.bin" EXCLUDE PATTERN "demo.mod" EXCLUDE)
-install(FILES examples/game/laser.bin examples/game/explosion.bin DESTINATION ${DOC_DIR}/examples/game)
+# The examples as the README and the manual pages use them; the game-build
+# example is whole in its folder, so it builds wherever it is copied.
+install(FILES examples/demo.mod examples/sfx1.bin DESTINATION ${DOC_DIR}/examples)
+install(FILES examples/game/Makefile examples/game/game.s examples/game/demo.mod examples/game/laser.bin
+              examples/game/explosion.bin
+        DESTINATION ${DOC_DIR}/examples/game)
 
 # The Debian package: both programs, both pages, the documents and the
 # copyright file. Its architecture is the build's: i386 from the 32-bit build.
