@@ -1,6 +1,8 @@
 // The manual pages render without a single warning, in both of the usual
-// renderers: man's own (groff) and mandoc.
+// renderers: man's own (groff) and mandoc; and their examples print what
+// they show.
 
+#include "documentation.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
@@ -46,6 +48,32 @@ TEST(ManualPages, MandocFindsNothingToLint)
         test_support::run_result lint = test_support::run_in(dir, "mandoc -Tlint " + quote(page_path(page)));
         EXPECT_EQ(lint.status, 0) << page;
         EXPECT_EQ(lint.output + lint.errors, "") << page;
+    }
+}
+
+// The examples run in a folder of their own, one page's after another, as
+// a user runs them after installing the package: here the installed
+// examples are the project's, and the build's programs are on the path.
+TEST(ManualPages, ExamplesPrintWhatThePagesShow)
+{
+    const documentation::replacements installed = {
+        {"/usr/share/doc/tonewright/examples", std::string(SOURCE_DIR) + "/examples"}};
+    const documentation::replacements programs = {{"Tonewright ", test_support::launch(TONEWRIGHT_PROGRAM) + " "},
+                                                  {"Blobfold ", test_support::launch(BLOBFOLD_PROGRAM) + " "}};
+    for (const char* page : pages) {
+        temp_dir dir;
+        std::vector<std::vector<documentation::step>> sessions =
+            documentation::example_sessions(documentation::manual_page(page));
+        EXPECT_FALSE(sessions.empty()) << page;
+        for (const std::vector<documentation::step>& session : sessions)
+            for (const documentation::step& step : session) {
+                std::string command = documentation::replace_all(step.command, installed);
+                for (const auto& [name, program] : programs)
+                    if (command.rfind(name, 0) == 0)
+                        command = program + command.substr(name.size());
+                test_support::run_result run = test_support::run_in(dir, command);
+                EXPECT_EQ(documentation::as_shown(run.output), step.output) << page << ": " << step.command;
+            }
     }
 }
 
