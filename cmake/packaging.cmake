@@ -61,19 +61,49 @@ endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)
 
-# The Windows programs in one zip, with a short README.txt in Windows' own
-# line ends and the license.
+# The Windows programs in one zip with what a user needs beside them: the
+# demo module and sound effect the README uses, a README.txt (a short note
+# for Windows, then the project's README), both manual pages as plain text,
+# and the license, every text with Windows' own line ends.
 if(TARGET tonewright_windows AND TARGET blobfold_windows)
   set(WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
-  configure_file(packaging/windows/README.txt ${WINDOWS_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  set(WINDOWS_TEXT ${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake)
+  find_program(MANDOC mandoc)
+  configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/windows-note.txt @ONLY)
   configure_file(LICENSE ${WINDOWS_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  add_custom_command(
+    OUTPUT ${WINDOWS_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/README.txt -DHEAD=${CMAKE_BINARY_DIR}/windows-note.txt
+            -DBODY=${CMAKE_SOURCE_DIR}/README.md -P ${WINDOWS_TEXT}
+    DEPENDS ${CMAKE_BINARY_DIR}/windows-note.txt ${CMAKE_SOURCE_DIR}/README.md ${WINDOWS_TEXT}
+    COMMENT "Writing the Windows README.txt"
+    VERBATIM)
+  set(WINDOWS_FILES ${WINDOWS_DIR}/README.txt ${WINDOWS_DIR}/LICENSE.txt)
+  foreach(page Tonewright Blobfold)
+    add_custom_command(
+      OUTPUT ${WINDOWS_DIR}/${page}.txt
+      COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/${page}.txt -DPAGE=${CMAKE_SOURCE_DIR}/man/${page}.1
+              -DMANDOC=${MANDOC} -P ${WINDOWS_TEXT}
+      DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${WINDOWS_TEXT}
+      COMMENT "Rendering the manual page ${page}.txt"
+      VERBATIM)
+    list(APPEND WINDOWS_FILES ${WINDOWS_DIR}/${page}.txt)
+  endforeach()
+  foreach(example demo.mod sfx1.bin)
+    add_custom_command(
+      OUTPUT ${WINDOWS_DIR}/${example}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/${example} ${WINDOWS_DIR}/${example}
+      DEPENDS ${CMAKE_SOURCE_DIR}/examples/${example}
+      VERBATIM)
+    list(APPEND WINDOWS_FILES ${WINDOWS_DIR}/${example})
+  endforeach()
   set(WINDOWS_ZIP ${CMAKE_BINARY_DIR}/tonewright-${PROJECT_VERSION}-windows.zip)
   add_custom_command(
     OUTPUT ${WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip
-            Tonewright.exe Blobfold.exe README.txt LICENSE.txt
+            Tonewright.exe Blobfold.exe demo.mod sfx1.bin README.txt Tonewright.txt Blobfold.txt LICENSE.txt
     WORKING_DIRECTORY ${WINDOWS_DIR}
-    DEPENDS tonewright_windows blobfold_windows ${WINDOWS_DIR}/README.txt
+    DEPENDS tonewright_windows blobfold_windows ${WINDOWS_FILES}
     COMMENT "Packing the Windows programs into ${WINDOWS_ZIP}")
   add_custom_target(windows_zip DEPENDS ${WINDOWS_ZIP})
 endif()

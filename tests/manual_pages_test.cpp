@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -48,6 +49,29 @@ TEST(ManualPages, MandocFindsNothingToLint)
         test_support::run_result lint = test_support::run_in(dir, "mandoc -Tlint " + quote(page_path(page)));
         EXPECT_EQ(lint.status, 0) << page;
         EXPECT_EQ(lint.output + lint.errors, "") << page;
+    }
+}
+
+// The Windows zip holds both pages as plain text with CR LF line ends,
+// rendered by mandoc without the overstrikes of bold and underlined words.
+TEST(ManualPages, RenderForWindowsAsPlainText)
+{
+    if (!test_support::have_program("mandoc"))
+        GTEST_SKIP() << "mandoc is not installed";
+    for (const char* page : pages) {
+        temp_dir dir;
+        test_support::run_result render = test_support::run_in(
+            dir, quote(CMAKE_PROGRAM) + " -DOUTPUT=page.txt -DPAGE=" + quote(page_path(page)) +
+                     " -DMANDOC=\"$(command -v mandoc)\" -P " + quote(std::string(SOURCE_DIR) + "/cmake/windows_text.cmake"));
+        ASSERT_EQ(render.status, 0) << render.output << render.errors;
+        std::string text = test_support::read_file(dir / "page.txt");
+        std::string title = std::string(page).substr(0, std::string(page).find('.'));
+        for (char& letter : title)
+            letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        EXPECT_EQ(text.rfind(title + "(1)", 0), 0u) << page;
+        EXPECT_NE(text.find("\r\nEXIT STATUS\r\n"), std::string::npos) << page;
+        EXPECT_EQ(text.find('\b'), std::string::npos) << page;
+        EXPECT_EQ(documentation::replace_all(text, {{"\r\n", ""}}).find('\n'), std::string::npos) << page;
     }
 }
 
