@@ -1,11 +1,14 @@
 // The README's examples run as a newcomer runs them, in a copy of the
-// project folder's examples, and print what the README shows, byte for byte.
+// project folder's examples, and print what the README shows, byte for byte;
+// and the change log names the versions the Debian change log and the build
+// name.
 
 #include "documentation.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <regex>
 
 namespace {
 
@@ -63,6 +66,27 @@ TEST(Readme, TheMakefileRuleIsTheGameExamples)
     ASSERT_GE(blocks.size(), 1u);
     std::string rule = documentation::replace_all(blocks[0], {{"Tonewright", "$(TONEWRIGHT)"}});
     EXPECT_NE(read_file(examples + "/game/Makefile").find(rule), std::string::npos) << rule;
+}
+
+// Every match of the pattern's first group, in order.
+std::vector<std::string> versions_in(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    std::regex version(pattern, std::regex::multiline);
+    for (std::sregex_iterator match(text.begin(), text.end(), version), end; match != end; ++match)
+        found.push_back((*match)[1]);
+    return found;
+}
+
+TEST(Changelog, NamesTheDebianVersionsNewestFirstTheBuildsAtTheTop)
+{
+    std::vector<std::string> versions =
+        versions_in(read_file(std::string(SOURCE_DIR) + "/CHANGELOG.md"), "^## ([0-9][^ ]*) ");
+    ASSERT_FALSE(versions.empty());
+    EXPECT_EQ(versions, versions_in(read_file(std::string(SOURCE_DIR) + "/packaging/debian/changelog"),
+                                    "^tonewright \\(([^)]*)\\)"));
+    EXPECT_EQ(versions_in(read_file(std::string(SOURCE_DIR) + "/CMakeLists.txt"), "^project\\(Tonewright VERSION ([^ ]*) "),
+              std::vector<std::string>{versions.front()});
 }
 
 }  // namespace
