@@ -29,10 +29,12 @@ install(FILES ${CMAKE_BINARY_DIR}/compressed/Tonewright.1.gz ${CMAKE_BINARY_DIR}
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz DESTINATION ${DOC_DIR})
 
 install(FILES README.md LICENSE packaging/debian/copyright DESTINATION ${DOC_DIR})
-install(FILES examples/demo.mod examples/make_demo.cpp DESTINATION ${DOC_DIR}/examples)
-install(DIRECTORY examples/game DESTINATION ${DOC_DIR}/examples
-        PATTERN "*.txt" EXCLUDE PATTERN "*.asm" EXCLUDE PATTERN "*.bin" EXCLUDE PATTERN "demo.mod" EXCLUDE)
-install(FILES examples/game/laser.bin examples/game/explosion.bin DESTINATION ${DOC_DIR}/examples/game)
+# The examples as the README and the manual pages use them; the game-build
+# example is whole in its folder, so it builds wherever it is copied.
+install(FILES examples/demo.mod examples/sfx1.bin DESTINATION ${DOC_DIR}/examples)
+install(FILES examples/game/Makefile examples/game/game.s examples/game/demo.mod examples/game/laser.bin
+              examples/game/explosion.bin
+        DESTINATION ${DOC_DIR}/examples/game)
 
 # The Debian package: both programs, both pages, the documents and the
 # copyright file. Its architecture is the build's: i386 from the 32-bit build.
@@ -59,19 +61,49 @@ endif()
 set(CPACK_GENERATOR DEB)
 include(CPack)
 
-# The Windows programs in one zip, with a short README.txt in Windows' own
-# line ends and the license.
+# The Windows programs in one zip with what a user needs beside them: the
+# demo module and sound effect the README uses, a README.txt (a short note
+# for Windows, then the project's README), both manual pages as plain text,
+# and the license, every text with Windows' own line ends.
 if(TARGET tonewright_windows AND TARGET blobfold_windows)
   set(WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
-  configure_file(packaging/windows/README.txt ${WINDOWS_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
+  set(WINDOWS_TEXT ${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake)
+  find_program(MANDOC mandoc)
+  configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/windows-note.txt @ONLY)
   configure_file(LICENSE ${WINDOWS_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
+  add_custom_command(
+    OUTPUT ${WINDOWS_DIR}/README.txt
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/README.txt -DHEAD=${CMAKE_BINARY_DIR}/windows-note.txt
+            -DBODY=${CMAKE_SOURCE_DIR}/README.md -P ${WINDOWS_TEXT}
+    DEPENDS ${CMAKE_BINARY_DIR}/windows-note.txt ${CMAKE_SOURCE_DIR}/README.md ${WINDOWS_TEXT}
+    COMMENT "Writing the Windows README.txt"
+    VERBATIM)
+  set(WINDOWS_FILES ${WINDOWS_DIR}/README.txt ${WINDOWS_DIR}/LICENSE.txt)
+  foreach(page Tonewright Blobfold)
+    add_custom_command(
+      OUTPUT ${WINDOWS_DIR}/${page}.txt
+      COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/${page}.txt -DPAGE=${CMAKE_SOURCE_DIR}/man/${page}.1
+              -DMANDOC=${MANDOC} -P ${WINDOWS_TEXT}
+      DEPENDS ${CMAKE_SOURCE_DIR}/man/${page}.1 ${WINDOWS_TEXT}
+      COMMENT "Rendering the manual page ${page}.txt"
+      VERBATIM)
+    list(APPEND WINDOWS_FILES ${WINDOWS_DIR}/${page}.txt)
+  endforeach()
+  foreach(example demo.mod sfx1.bin)
+    add_custom_command(
+      OUTPUT ${WINDOWS_DIR}/${example}
+      COMMAND ${CMAKE_COMMAND} -E copy ${CMAKE_SOURCE_DIR}/examples/${example} ${WINDOWS_DIR}/${example}
+      DEPENDS ${CMAKE_SOURCE_DIR}/examples/${example}
+      VERBATIM)
+    list(APPEND WINDOWS_FILES ${WINDOWS_DIR}/${example})
+  endforeach()
   set(WINDOWS_ZIP ${CMAKE_BINARY_DIR}/tonewright-${PROJECT_VERSION}-windows.zip)
   add_custom_command(
     OUTPUT ${WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip
-            Tonewright.exe Blobfold.exe README.txt LICENSE.txt
+            Tonewright.exe Blobfold.exe demo.mod sfx1.bin README.txt Tonewright.txt Blobfold.txt LICENSE.txt
     WORKING_DIRECTORY ${WINDOWS_DIR}
-    DEPENDS tonewright_windows blobfold_windows ${WINDOWS_DIR}/README.txt
+    DEPENDS tonewright_windows blobfold_windows ${WINDOWS_FILES}
     COMMENT "Packing the Windows programs into ${WINDOWS_ZIP}")
   add_custom_target(windows_zip DEPENDS ${WINDOWS_ZIP})
 endif()

@@ -13,12 +13,14 @@ using test_support::read_file;
 
 const std::string shipped_demo = std::string(SOURCE_DIR) + "/examples/demo.mod";
 
-TEST(Demo, TheShippedModuleIsTheGeneratorsOutput)
+// The game-build example carries its own copy, so its folder stands alone.
+TEST(Demo, TheShippedModulesAreTheGeneratorsOutput)
 {
     temp_dir dir;
     run_result run = test_support::run_in(dir, test_support::launch(MAKE_DEMO_PROGRAM) + " demo.mod");
     ASSERT_EQ(run.status, 0);
-    EXPECT_EQ(read_file(dir / "demo.mod"), read_file(shipped_demo));
+    for (const std::string& shipped : {shipped_demo, std::string(SOURCE_DIR) + "/examples/game/demo.mod"})
+        EXPECT_EQ(read_file(dir / "demo.mod"), read_file(shipped)) << shipped;
 }
 
 TEST(Demo, ConvertsWithOneTooLowNoteAndAssembles)

@@ -1,12 +1,14 @@
-// The game-build example as a user runs it: make builds game.bin from the
-// demo module and two sound effects, and game.bin holds, where its symbol
-// table says, the demo's script and pattern bytes and both effects.
+// The game-build example as a user runs it, its folder copied alone: make
+// builds game.bin from the demo module and two sound effects, and game.bin
+// holds, where its symbol table says, the demo's script and pattern bytes
+// and both effects.
 
 #include "assembler.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -30,11 +32,24 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
-// The example copied into the folder, as a user copies it.
+// What the folder ships with, and what is installed of it.
+const char* const shipped_files[] = {"Makefile", "game.s", "demo.mod", "laser.bin", "explosion.bin"};
+
+// The example's folder copied alone, as a user copies it: nothing beside it.
 void copy_example(const temp_dir& dir)
 {
-    std::filesystem::copy(examples + "/game", dir / "game");
-    std::filesystem::copy(examples + "/demo.mod", dir / "demo.mod");
+    std::filesystem::create_directory(dir / "game");
+    for (const char* name : shipped_files)
+        std::filesystem::copy(examples + "/game/" + name, dir / ("game/" + std::string(name)));
+}
+
+std::vector<std::string> files_in(const std::string& folder)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 test_support::run_result make_game(const temp_dir& dir, const std::string& tonewright)
@@ -96,6 +111,19 @@ TEST_F(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
     }
 }
 
+// A build that succeeds keeps the converter's console in its log, and make
+// clean leaves just what ships.
+TEST_F(GameExample, MakeCleanLeavesTheShippedFiles)
+{
+    test_support::run_result make = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM));
+    ASSERT_EQ(make.status, 0) << make.output << make.errors;
+    EXPECT_EQ(make.output.find("Tonewright v"), std::string::npos) << make.output;
+    EXPECT_EQ(test_support::run_in(dir, "make -C game clean").status, 0);
+    std::vector<std::string> shipped(std::begin(shipped_files), std::end(shipped_files));
+    std::sort(shipped.begin(), shipped.end());
+    EXPECT_EQ(files_in(dir / "game"), shipped);
+}
+
 // A disk that fills while the music source is written fails the build and
 // leaves no half file behind, so the next make converts again and builds.
 TEST_F(GameExample, MakeAfterAFailedConversionConvertsAgain)
@@ -108,7 +136,10 @@ TEST_F(GameExample, MakeAfterAFailedConversionConvertsAgain)
                                                             "write:error=ENOSPC -P " + quote(music_source));
     test_support::run_result failed = make_game(dir, failing);
     EXPECT_NE(failed.status, 0);
-    EXPECT_NE(failed.output.find("demo.asm: No space left on device"), std::string::npos) << failed.output;
+    // The log of the failed conversion is shown whole.
+    EXPECT_NE(failed.output.find("Runtime error 28 at $00000003\ndemo.asm: No space left on device\n"),
+              std::string::npos)
+        << failed.output;
     EXPECT_FALSE(test_support::file_exists(dir / "game/demo.asm"));
 
     test_support::run_result again = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM));

@@ -1,10 +1,13 @@
 // The manual pages render without a single warning, in both of the usual
-// renderers: man's own (groff) and mandoc.
+// renderers: man's own (groff) and mandoc; and their examples print what
+// they show.
 
+#include "documentation.h"
 #include "test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 
 namespace {
@@ -46,6 +49,55 @@ TEST(ManualPages, MandocFindsNothingToLint)
         test_support::run_result lint = test_support::run_in(dir, "mandoc -Tlint " + quote(page_path(page)));
         EXPECT_EQ(lint.status, 0) << page;
         EXPECT_EQ(lint.output + lint.errors, "") << page;
+    }
+}
+
+// The Windows zip holds both pages as plain text with CR LF line ends,
+// rendered by mandoc without the overstrikes of bold and underlined words.
+TEST(ManualPages, RenderForWindowsAsPlainText)
+{
+    if (!test_support::have_program("mandoc"))
+        GTEST_SKIP() << "mandoc is not installed";
+    for (const char* page : pages) {
+        temp_dir dir;
+        test_support::run_result render = test_support::run_in(
+            dir, quote(CMAKE_PROGRAM) + " -DOUTPUT=page.txt -DPAGE=" + quote(page_path(page)) +
+                     " -DMANDOC=\"$(command -v mandoc)\" -P " + quote(std::string(SOURCE_DIR) + "/cmake/windows_text.cmake"));
+        ASSERT_EQ(render.status, 0) << render.output << render.errors;
+        std::string text = test_support::read_file(dir / "page.txt");
+        std::string title = std::string(page).substr(0, std::string(page).find('.'));
+        for (char& letter : title)
+            letter = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+        EXPECT_EQ(text.rfind(title + "(1)", 0), 0u) << page;
+        EXPECT_NE(text.find("\r\nEXIT STATUS\r\n"), std::string::npos) << page;
+        EXPECT_EQ(text.find('\b'), std::string::npos) << page;
+        EXPECT_EQ(documentation::replace_all(text, {{"\r\n", ""}}).find('\n'), std::string::npos) << page;
+    }
+}
+
+// The examples run in a folder of their own, one page's after another, as
+// a user runs them after installing the package: here the installed
+// examples are the project's, and the build's programs are on the path.
+TEST(ManualPages, ExamplesPrintWhatThePagesShow)
+{
+    const documentation::replacements installed = {
+        {"/usr/share/doc/tonewright/examples", std::string(SOURCE_DIR) + "/examples"}};
+    const documentation::replacements programs = {{"Tonewright ", test_support::launch(TONEWRIGHT_PROGRAM) + " "},
+                                                  {"Blobfold ", test_support::launch(BLOBFOLD_PROGRAM) + " "}};
+    for (const char* page : pages) {
+        temp_dir dir;
+        std::vector<std::vector<documentation::step>> sessions =
+            documentation::example_sessions(documentation::manual_page(page));
+        EXPECT_FALSE(sessions.empty()) << page;
+        for (const std::vector<documentation::step>& session : sessions)
+            for (const documentation::step& step : session) {
+                std::string command = documentation::replace_all(step.command, installed);
+                for (const auto& [name, program] : programs)
+                    if (command.rfind(name, 0) == 0)
+                        command = program + command.substr(name.size());
+                test_support::run_result run = test_support::run_in(dir, command);
+                EXPECT_EQ(documentation::as_shown(run.output), step.output) << page << ": " << step.command;
+            }
     }
 }
 

@@ -1,0 +1,92 @@
+// The README's examples run as a newcomer runs them, in a copy of the
+// project folder's examples, and print what the README shows, byte for byte;
+// and the change log names the versions the Debian change log and the build
+// name.
+
+#include "documentation.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+
+namespace {
+
+using test_support::read_file;
+using test_support::run_result;
+using test_support::temp_dir;
+
+const std::string examples = std::string(SOURCE_DIR) + "/examples";
+
+// The README's command block, one line, runs in the project folder; here
+// the folder holds the examples, and the build's programs stand in for
+// ./build/.
+run_result run_readme_command(const temp_dir& dir, std::string block)
+{
+    if (!block.empty() && block.back() == '\n')
+        block.pop_back();
+    EXPECT_EQ(block.find('\n'), std::string::npos) << block;
+    std::filesystem::create_directories(dir / "examples");
+    for (const char* name : {"demo.mod", "sfx1.bin"})
+        std::filesystem::copy(examples + "/" + name, dir / ("examples/" + std::string(name)));
+    return test_support::run_in(
+        dir, documentation::replace_all(block, {{"./build/Tonewright", test_support::launch(TONEWRIGHT_PROGRAM)},
+                                                {"./build/Blobfold", test_support::launch(BLOBFOLD_PROGRAM)}}));
+}
+
+TEST(Readme, TheWorkedExamplePrintsAndWritesWhatItShows)
+{
+    std::vector<std::string> blocks = documentation::code_blocks(documentation::readme(), "## A worked example");
+    ASSERT_GE(blocks.size(), 3u);
+    temp_dir dir;
+    run_result run = run_readme_command(dir, blocks[0]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(documentation::as_shown(run.output), blocks[1]);
+    // The music source is shown from its first line up to a line "\t...".
+    std::string shown = blocks[2].substr(0, blocks[2].find("\t...\n"));
+    ASSERT_LT(shown.size(), blocks[2].size());
+    EXPECT_EQ(read_file(dir / "examples/demo.asm").substr(0, shown.size()), shown);
+}
+
+TEST(Readme, TheBlobfoldExamplePrintsAndWritesWhatItShows)
+{
+    std::vector<std::string> blocks = documentation::code_blocks(documentation::readme(), "## Blobfold");
+    ASSERT_GE(blocks.size(), 3u);
+    temp_dir dir;
+    run_result run = run_readme_command(dir, blocks[0]);
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, blocks[1]);
+    EXPECT_EQ(read_file(dir / "examples/sounds.asm"), documentation::replace_all(blocks[2], {{"\n", "\r\n"}}));
+}
+
+// The rule the README recommends is the one the game-build example runs.
+TEST(Readme, TheMakefileRuleIsTheGameExamples)
+{
+    std::vector<std::string> blocks = documentation::code_blocks(documentation::readme(), "## In a Makefile");
+    ASSERT_GE(blocks.size(), 1u);
+    std::string rule = documentation::replace_all(blocks[0], {{"Tonewright", "$(TONEWRIGHT)"}});
+    EXPECT_NE(read_file(examples + "/game/Makefile").find(rule), std::string::npos) << rule;
+}
+
+// Every match of the pattern's first group, in order.
+std::vector<std::string> versions_in(const std::string& text, const std::string& pattern)
+{
+    std::vector<std::string> found;
+    std::regex version(pattern, std::regex::multiline);
+    for (std::sregex_iterator match(text.begin(), text.end(), version), end; match != end; ++match)
+        found.push_back((*match)[1]);
+    return found;
+}
+
+TEST(Changelog, NamesTheDebianVersionsNewestFirstTheBuildsAtTheTop)
+{
+    std::vector<std::string> versions =
+        versions_in(read_file(std::string(SOURCE_DIR) + "/CHANGELOG.md"), "^## ([0-9][^ ]*) ");
+    ASSERT_FALSE(versions.empty());
+    EXPECT_EQ(versions, versions_in(read_file(std::string(SOURCE_DIR) + "/packaging/debian/changelog"),
+                                    "^tonewright \\(([^)]*)\\)"));
+    EXPECT_EQ(versions_in(read_file(std::string(SOURCE_DIR) + "/CMakeLists.txt"), "^project\\(Tonewright VERSION ([^ ]*) "),
+              std::vector<std::string>{versions.front()});
+}
+
+}  // namespace
