@@ -37,8 +37,10 @@ class Program {
     const FS = module.FS;
     const folder = '/run' + ++this.runs;
     FS.mkdir(folder);
+    // The bytes were read for this run alone: the file system keeps them
+    // rather than a copy, which for a module of megabytes is noticeable.
     for (const [name, bytes] of inputs)
-      FS.writeFile(folder + '/' + name, bytes);
+      FS.writeFile(folder + '/' + name, bytes, { canOwn: true });
     FS.chdir(folder);
     this.consoleBytes = [];
     const words = [this.name, ...args].map((word) => module.allocateUTF8(word));
