@@ -11,7 +11,8 @@ folder.
     browser_test.py --page DIR --native DIR --source DIR CASE
     browser_test.py --list
 
-Exit status 0 passed, 1 failed, 77 skipped (the reason is printed).
+Exit status 0 passed, 1 failed, 77 skipped (the reason is printed); with
+WEB_TESTS_REQUIRED set in the environment a skip fails.
 """
 
 import argparse
@@ -275,7 +276,8 @@ def main():
         CASES[options.case](context)
     except Skip as reason:
         print('skipped:', reason)
-        return SKIPPED
+        # CI installs every tool: there a skip would hide a test that never ran.
+        return 1 if os.environ.get('WEB_TESTS_REQUIRED') else SKIPPED
     except AssertionError as failure:
         print('failed:', options.case)
         print(failure)
