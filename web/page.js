@@ -6,7 +6,6 @@
 // anywhere.
 
 const BELL = '\x07';
-const BELL_MARK = '\u2407';
 
 // One program: its WebAssembly instance, made on first use and made again
 // after a run that broke it (out of memory, say). Standard output and
@@ -124,8 +123,18 @@ class ResultView {
     this.box.hidden = false;
   }
 
+  // The bell, which makes a terminal beep, is shown as a mark of its own:
+  // "BEL" in a box. (The control picture for it is missing from many fonts.)
   show(consoleText, sentences, files) {
-    this.console.textContent = consoleText.split(BELL).join(BELL_MARK);
+    const parts = consoleText.split(BELL);
+    this.console.replaceChildren(parts[0]);
+    for (const part of parts.slice(1)) {
+      const mark = document.createElement('span');
+      mark.className = 'bell';
+      mark.title = 'bell character: a terminal beeps here';
+      mark.textContent = 'BEL';
+      this.console.append(mark, part);
+    }
     this.outcome.replaceChildren(...sentences.map((sentence) => {
       const line = document.createElement('span');
       line.className = 'sentence';

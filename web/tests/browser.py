@@ -19,8 +19,6 @@ import threading
 import time
 from dataclasses import dataclass, field
 
-BELL = '\x07'
-BELL_MARK = '\u2407'
 CHROMIUM = '/usr/bin/chromium'
 CHROMEDRIVER = '/usr/bin/chromedriver'
 # Headless Chromium with nothing of its own to fetch: the network is closed,
@@ -215,20 +213,24 @@ class Browser:
         self.wait_for('!document.getElementById(arguments[0]).hasAttribute("aria-busy")', form_id)
 
     def result(self, prefix):
-        """The console as shown (the bell mark read back as the bell), the
+        """The console as shown (each bell mark read back as the bell), the
         outcome, and every file the page offers, downloaded by clicking its link."""
         shown = self.script('''
             const prefix = arguments[0];
-            return [document.getElementById(prefix + '-console').textContent,
-                    document.getElementById(prefix + '-outcome').textContent];
+            const shown = document.getElementById(prefix + '-console');
+            const console = shown.cloneNode(true);
+            console.querySelectorAll('.bell').forEach((mark) => mark.replaceWith('\\x07'));
+            return [console.textContent, document.getElementById(prefix + '-outcome').textContent, shown.textContent];
         ''', prefix)
+        hidden = sorted({character for character in shown[2] if ord(character) < 32 and character != '\n'})
+        check(not hidden, 'the console shows control characters %r (a bell, a colour code?)' % hidden)
         files = {}
         from selenium.webdriver.common.by import By
         for link in self.driver.find_elements(By.CSS_SELECTOR, '#%s-downloads a' % prefix):
             name = link.get_attribute('download')
             link.click()
             files[name] = self.downloaded(name)
-        return Run(-1, shown[0].replace(BELL_MARK, BELL), files, shown[1])
+        return Run(-1, shown[0], files, shown[1])
 
     def downloaded(self, name):
         path = os.path.join(self.downloads, name)
