@@ -42,11 +42,6 @@ class Run:
     outcome: str = ''
 
 
-def fresh_folder(prefix):
-    folder = tempfile.mkdtemp(prefix=prefix)
-    return folder
-
-
 def write_files(folder, files):
     for name, data in files.items():
         with open(os.path.join(folder, name), 'wb') as out:
@@ -74,7 +69,7 @@ class Native:
 
     def run(self, program, arguments, files, leave_out=()):
         """Runs the program on the files; returns everything in its folder afterwards but leave_out."""
-        folder = fresh_folder('native-')
+        folder = tempfile.mkdtemp(prefix='native-')
         try:
             write_files(folder, files)
             done = subprocess.run([self.programs[program]] + arguments, cwd=folder, stdin=subprocess.DEVNULL,
@@ -87,7 +82,7 @@ class Native:
     @functools.cached_property
     def modules(self):
         """The modules make_modules writes, by name."""
-        folder = fresh_folder('modules-')
+        folder = tempfile.mkdtemp(prefix='modules-')
         try:
             subprocess.run([self.programs['make_modules'], folder], check=True, stdout=subprocess.DEVNULL)
             return read_files(folder)
@@ -152,8 +147,8 @@ class Browser:
         for tool, package in ((CHROMIUM, 'chromium'), (CHROMEDRIVER, 'chromium-driver')):
             if not os.access(tool, os.X_OK):
                 raise Skip('%s is not installed (Debian %s)' % (tool, package))
-        self.profile = fresh_folder('chromium-profile-')
-        self.downloads = fresh_folder('downloads-')
+        self.profile = tempfile.mkdtemp(prefix='chromium-profile-')
+        self.downloads = tempfile.mkdtemp(prefix='downloads-')
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
         for flag in CHROMIUM_FLAGS + ['--user-data-dir=' + self.profile]:
@@ -170,6 +165,12 @@ class Browser:
     def open(self, name):
         self.driver.get(self.page_url + name)
         self.wait_for('document.readyState === "complete"')
+
+    def __enter__(self):
+        return self
+
+    def __exit__(self, *failure):
+        self.close()
 
     def close(self):
         self.driver.quit()

@@ -22,7 +22,7 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Native, Run, Skip, StaticServer, check, check_equal, write_files  # noqa: E402
+from browser import Browser, Native, Skip, StaticServer, check, check_equal, write_files  # noqa: E402
 
 SKIPPED = 77
 
@@ -106,8 +106,7 @@ def check_conversion(context, browser, case):
     page = convert_in_page(context, browser, name, data, how)
     check_equal('the console', native.console, page.console)
     if expected_line:
-        check(expected_line in page.console.splitlines() or
-              any(line.startswith(expected_line) for line in page.console.splitlines()),
+        check(any(line.startswith(expected_line) for line in page.console.splitlines()),
               'the console has no line %r' % expected_line)
     check(page.outcome.startswith(outcome), 'the outcome reads %r' % page.outcome)
     check_equal('the files offered', native.files if native.status == 0 else {}, page.files)
@@ -115,12 +114,9 @@ def check_conversion(context, browser, case):
 
 def conversion_case(case):
     def test(context):
-        browser = context.browser()
-        try:
+        with context.browser() as browser:
             check_conversion(context, browser, case)
             browser.check_requests_stay_home()
-        finally:
-            browser.close()
     return test
 
 
@@ -133,8 +129,7 @@ def append_case(case):
         native_files[effect_name] = effect
         native = context.native.run('Blobfold', [effect_name, listing_name, label], native_files,
                                     leave_out=[effect_name])
-        browser = context.browser()
-        try:
+        with context.browser() as browser:
             browser.pick('effect-file', context.upload(effect_name, effect))
             browser.element('label-name').send_keys(label)
             if listing:
@@ -145,43 +140,34 @@ def append_case(case):
             browser.submit('listing-form', 'append-button')
             page = browser.result('listing')
             check_equal('the console', native.console, page.console)
-            if native.status == 0:
-                check_equal('the listing offered', native.files, page.files)
-                check(page.outcome.startswith('Block appended: ' + listing_name), 'the outcome reads %r' % page.outcome)
-            else:
-                check_equal('the files offered', {}, page.files)
-                check(page.outcome.startswith('Blobfold refused'), 'the outcome reads %r' % page.outcome)
+            offered, outcome = ((native.files, 'Block appended: ' + listing_name) if native.status == 0
+                                else ({}, 'Blobfold refused'))
+            check_equal('the listing offered', offered, page.files)
+            check(page.outcome.startswith(outcome), 'the outcome reads %r' % page.outcome)
             browser.check_requests_stay_home()
-        finally:
-            browser.close()
     return test
 
 
 def converts_again_in_one_page(context):
     """One page, one program instance, several runs: each starts afresh."""
-    browser = context.browser()
-    try:
+    with context.browser() as browser:
         for case in ('converts_demo', 'refuses_eight_channels', 'converts_module_cut_in_patterns', 'converts_demo'):
             check_conversion(context, browser, CONVERSIONS[case])
         browser.check_requests_stay_home()
-    finally:
-        browser.close()
 
 
 def served_by_static_server(context):
     server = StaticServer(context.page)
-    browser = context.browser(server.url)
     try:
-        check_conversion(context, browser, CONVERSIONS['converts_demo'])
-        browser.check_requests_stay_home()
+        with context.browser(server.url) as browser:
+            check_conversion(context, browser, CONVERSIONS['converts_demo'])
+            browser.check_requests_stay_home()
     finally:
-        browser.close()
         server.close()
 
 
 def links_to_manual_pages(context):
-    browser = context.browser()
-    try:
+    with context.browser() as browser:
         for program in ('Tonewright', 'Blobfold'):
             browser.open('index.html')
             browser.driver.find_element('link text', program + ' manual page').click()
@@ -192,16 +178,13 @@ def links_to_manual_pages(context):
                 check(heading in text, '%s(1) has no %s section' % (program, heading))
             check(program in text, '%s(1) does not name %s' % (program, program))
         browser.check_requests_stay_home()
-    finally:
-        browser.close()
 
 
 def works_with_keyboard_alone(context):
     """Every control is labelled; Tab reaches them in reading order, Enter converts, and Enter on a link downloads."""
     from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
-    browser = context.browser()
-    try:
+    with context.browser() as browser:
         unlabelled = browser.script('''
             return [...document.querySelectorAll('input, button, pre, a')]
                 .filter((control) => !(control.labels && control.labels.length) && !control.getAttribute('aria-labelledby')
@@ -229,14 +212,11 @@ def works_with_keyboard_alone(context):
         link.send_keys(Keys.ENTER)
         check_equal('the report downloaded with Enter', native.files['demo.txt'], browser.downloaded('demo.txt'))
         browser.check_requests_stay_home()
-    finally:
-        browser.close()
 
 
 def fits_a_phone_and_200_percent_zoom(context):
     """A 360 pixel wide window, which is also a 720 pixel one at 200%: nothing scrolls sideways."""
-    browser = context.browser()
-    try:
+    with context.browser() as browser:
         browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
                                        {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
         browser.open('index.html')
@@ -245,8 +225,6 @@ def fits_a_phone_and_200_percent_zoom(context):
             browser.open(name)
             widths = browser.script('return [document.documentElement.scrollWidth, window.innerWidth]')
             check(widths[0] <= widths[1], '%s is %d pixels wide in a %d pixel window' % (name, widths[0], widths[1]))
-    finally:
-        browser.close()
 
 
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
