@@ -23,7 +23,10 @@ class Program {
   load() {
     if (!this.instance) {
       const gather = (byte) => { if (byte !== null) this.consoleBytes.push(byte); };
-      this.instance = this.factory({ stdout: gather, stderr: gather });
+      this.instance = this.factory({ stdout: gather, stderr: gather }).catch((error) => {
+        this.instance = null;
+        throw error;
+      });
     }
     return this.instance;
   }
@@ -72,8 +75,9 @@ class Program {
 
 const tonewright = new Program('Tonewright', window.createTonewright);
 const blobfold = new Program('Blobfold', window.createBlobfold);
-tonewright.load();
-blobfold.load();
+// Both are made while the user picks files; a failure shows at the first run.
+tonewright.load().catch(() => {});
+blobfold.load().catch(() => {});
 
 // What the converter's console says, and what to do about it.
 const cautionAdvice = [
@@ -164,7 +168,7 @@ async function bytesOf(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
 
-// A form is busy while its program runs: a second press waits for nothing.
+// A form is busy while its program runs: its button is off until the run ends.
 async function whileBusy(form, work) {
   const button = form.querySelector('button[type=submit]');
   button.disabled = true;
