@@ -17,6 +17,8 @@ import statistics
 import sys
 import tempfile
 
+# The shared helpers are imported from the source folder: no bytecode is left there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web', 'tests'))
 from browser import Browser, Native, Skip, write_files  # noqa: E402
 

@@ -61,7 +61,7 @@ class Native:
     """The Linux programs of a native build folder, run in a folder of their own."""
 
     def __init__(self, build_folder):
-        self.programs = {name: os.path.join(build_folder, name) for name in ('Tonewright', 'Blobfold', 'make_modules')}
+        self.programs = {name: os.path.abspath(os.path.join(build_folder, name)) for name in ('Tonewright', 'Blobfold', 'make_modules')}
         missing = [path for path in self.programs.values() if not os.access(path, os.X_OK)]
         if missing:
             raise Skip('no native programs to compare with (%s); build them first: '

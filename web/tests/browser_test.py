@@ -21,6 +21,8 @@ import shutil
 import sys
 import tempfile
 
+# The shared helpers are imported from the source folder: no bytecode is left there.
+sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser import Browser, Native, Skip, StaticServer, check, check_equal, write_files  # noqa: E402
 
