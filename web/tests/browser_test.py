@@ -1,0 +1,273 @@
+#!/usr/bin/python3
+"""The page in headless Chromium, compared with the Linux programs.
+
+Each case opens the built page, gives it files as a user would (the file
+chooser or a drop) and compares what it shows and offers with what the
+native Tonewright and Blobfold print and write from the same files, in a
+folder of their own: the whole console and every file, byte for byte.
+Afterwards the browser's request log must hold nothing outside the page's
+folder.
+
+    browser_test.py --page DIR --native DIR --source DIR CASE
+    browser_test.py --list
+
+Exit status 0 passed, 1 failed, 77 skipped (the reason is printed); with
+WEB_TESTS_REQUIRED set in the environment a skip fails.
+"""
+
+import argparse
+import os
+import shutil
+import sys
+import tempfile
+
+# The shared helpers are imported from the source folder: no bytecode is left there.
+sys.dont_write_bytecode = True
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Native, Skip, StaticServer, check, check_equal, write_files  # noqa: E402
+
+SKIPPED = 77
+
+
+def no_module():
+    """A text file picked by mistake: nothing in it where a module keeps its tracker id."""
+    return b'Notes for the tune: faster in the second part, more drums.\n' * 40
+
+
+def sound_effect(length):
+    return bytes((index * 37 + 11) % 256 for index in range(length))
+
+
+# Modules converted in the page: the name the user's file has, where its
+# bytes come from, how it is given, the line the console must hold, and how
+# the outcome starts. Files are offered exactly when the native run succeeds.
+CONVERSIONS = {
+    'converts_demo': ('demo.mod', 'demo', 'pick', None, 'Both files written: demo.txt and demo.asm.'),
+    'refuses_eight_channels': (
+        'eight channels.mod', 'eight_channels.mod', 'pick',
+        ' >> Error: The module has 8 channels (tracker id "8CHN"); only four-channel modules can be converted.',
+        'Not converted: the converter reads four channels a row.'),
+    'converts_module_cut_in_patterns': (
+        'cut.mod', 'cut_in_pattern.mod', 'drop',
+        ' >> Caution: The modfile ends early; missing data repeats the last bytes read.',
+        'Both files written: cut.txt and cut.asm.'),
+    'cautions_on_file_that_is_no_module': (
+        'Notes on the tune.doc', 'no_module', 'pick', ' >> Caution: Unknown tracker id ',
+        'Both files written: Notes on the tune.txt and Notes on the tune.asm.'),
+}
+
+# Blobfold in the page: the effect's name and length, the label, the listing
+# picked (name and bytes, or None for a new listing of the given name).
+EXISTING_LISTING = b'; sounds of the game\r\nlaser:\r\n  fcb $1,$2,$3\r\n'
+APPENDS = {
+    'blobfold_appends_to_listing': ('explosion.bin', 25, 'explosion', ('sounds.asm', EXISTING_LISTING), None),
+    'blobfold_starts_new_listing': ('laser.bin', 10, 'laser', None, 'effects.asm'),
+    'blobfold_refuses_listing_that_is_its_input': ('fx.bin', 12, 'fx', ('fx.bin', EXISTING_LISTING), None),
+    'blobfold_refuses_empty_effect': ('empty.bin', 0, 'nothing', None, 'sounds.asm'),
+}
+
+
+class Context:
+    def __init__(self, options):
+        self.page = os.path.abspath(options.page)
+        self.source = options.source
+        self.native = Native(options.native)
+        self.uploads = tempfile.mkdtemp(prefix='uploads-')
+
+    def module(self, origin):
+        if origin == 'demo':
+            with open(os.path.join(self.source, 'examples', 'demo.mod'), 'rb') as source:
+                return source.read()
+        if origin == 'no_module':
+            return no_module()
+        return self.native.modules[origin]
+
+    def upload(self, name, data):
+        """The file as it lies on the user's disk, in a folder of its own so two may share a name."""
+        folder = tempfile.mkdtemp(dir=self.uploads)
+        write_files(folder, {name: data})
+        return os.path.join(folder, name)
+
+    def browser(self, page_url=None):
+        return Browser(page_url or 'file://' + self.page + '/')
+
+
+def convert_in_page(context, browser, name, data, how):
+    if how == 'drop':
+        browser.drop('converter-form', name, data)
+    else:
+        browser.pick('module-file', context.upload(name, data))
+    browser.submit('converter-form', 'convert-button')
+    return browser.result('converter')
+
+
+def check_conversion(context, browser, case):
+    name, origin, how, expected_line, outcome = case
+    data = context.module(origin)
+    native = context.native.run('Tonewright', [name], {name: data}, leave_out=[name])
+    page = convert_in_page(context, browser, name, data, how)
+    check_equal('the console', native.console, page.console)
+    if expected_line:
+        check(any(line.startswith(expected_line) for line in page.console.splitlines()),
+              'the console has no line %r' % expected_line)
+    check(page.outcome.startswith(outcome), 'the outcome reads %r' % page.outcome)
+    check_equal('the files offered', native.files if native.status == 0 else {}, page.files)
+
+
+def conversion_case(case):
+    def test(context):
+        with context.browser() as browser:
+            check_conversion(context, browser, case)
+            browser.check_requests_stay_home()
+    return test
+
+
+def append_case(case):
+    def test(context):
+        effect_name, length, label, listing, new_listing = case
+        effect = sound_effect(length)
+        listing_name = listing[0] if listing else new_listing
+        native_files = {listing[0]: listing[1]} if listing else {}
+        native_files[effect_name] = effect
+        native = context.native.run('Blobfold', [effect_name, listing_name, label], native_files,
+                                    leave_out=[effect_name])
+        with context.browser() as browser:
+            browser.pick('effect-file', context.upload(effect_name, effect))
+            browser.element('label-name').send_keys(label)
+            if listing:
+                browser.pick('listing-file', context.upload(*listing))
+            else:
+                browser.element('listing-name').clear()
+                browser.element('listing-name').send_keys(new_listing)
+            browser.submit('listing-form', 'append-button')
+            page = browser.result('listing')
+            check_equal('the console', native.console, page.console)
+            offered, outcome = ((native.files, 'Block appended: ' + listing_name) if native.status == 0
+                                else ({}, 'Blobfold refused'))
+            check_equal('the listing offered', offered, page.files)
+            check(page.outcome.startswith(outcome), 'the outcome reads %r' % page.outcome)
+            browser.check_requests_stay_home()
+    return test
+
+
+def converts_again_in_one_page(context):
+    """One page, one program instance, several runs: each starts afresh."""
+    with context.browser() as browser:
+        for case in ('converts_demo', 'refuses_eight_channels', 'converts_module_cut_in_patterns', 'converts_demo'):
+            check_conversion(context, browser, CONVERSIONS[case])
+        browser.check_requests_stay_home()
+
+
+def served_by_static_server(context):
+    server = StaticServer(context.page)
+    try:
+        with context.browser(server.url) as browser:
+            check_conversion(context, browser, CONVERSIONS['converts_demo'])
+            browser.check_requests_stay_home()
+    finally:
+        server.close()
+
+
+def links_to_manual_pages(context):
+    with context.browser() as browser:
+        for program in ('Tonewright', 'Blobfold'):
+            browser.open('index.html')
+            browser.driver.find_element('link text', program + ' manual page').click()
+            browser.wait_for('document.readyState === "complete"')
+            text = browser.script('return document.body.textContent')
+            check(browser.driver.current_url.endswith(program + '.1.html'), 'the link led to ' + browser.driver.current_url)
+            for heading in ('NAME', 'SYNOPSIS', 'DESCRIPTION'):
+                check(heading in text, '%s(1) has no %s section' % (program, heading))
+            check(program in text, '%s(1) does not name %s' % (program, program))
+        browser.check_requests_stay_home()
+
+
+def works_with_keyboard_alone(context):
+    """Every control is labelled; Tab reaches them in reading order, Enter converts, and Enter on a link downloads."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    from selenium.webdriver.common.keys import Keys
+    with context.browser() as browser:
+        unlabelled = browser.script('''
+            return [...document.querySelectorAll('input, button, pre, a')]
+                .filter((control) => !(control.labels && control.labels.length) && !control.getAttribute('aria-labelledby')
+                                     && !control.getAttribute('aria-label') && !control.textContent.trim())
+                .map((control) => control.outerHTML);
+        ''')
+        check(not unlabelled, 'controls without a label: %s' % unlabelled)
+        browser.pick('module-file', context.upload('demo.mod', context.module('demo')))
+        keys = ActionChains(browser.driver)
+        order = []
+        browser.script('document.activeElement.blur()')
+        for _ in range(12):
+            keys.send_keys(Keys.TAB).perform()
+            order.append(browser.script('return document.activeElement.id || document.activeElement.textContent'))
+        expected = ['module-file', 'convert-button', 'effect-file', 'label-name', 'listing-file', 'listing-clear',
+                    'listing-name', 'append-button']
+        reached = [control for control in order if control in expected]
+        check_equal('the controls Tab reaches', expected, reached[:len(expected)])
+        browser.element('convert-button').send_keys(Keys.ENTER)
+        browser.wait_for('document.querySelectorAll("#converter-downloads a").length === 2')
+        browser.wait_for_run('converter-form')
+        native = context.native.run('Tonewright', ['demo.mod'], {'demo.mod': context.module('demo')}, ['demo.mod'])
+        from selenium.webdriver.common.by import By
+        link = browser.driver.find_element(By.CSS_SELECTOR, '#converter-downloads a')
+        link.send_keys(Keys.ENTER)
+        check_equal('the report downloaded with Enter', native.files['demo.txt'], browser.downloaded('demo.txt'))
+        browser.check_requests_stay_home()
+
+
+def fits_a_phone_and_200_percent_zoom(context):
+    """A 360 pixel wide window, which is also a 720 pixel one at 200%: nothing scrolls sideways."""
+    with context.browser() as browser:
+        browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                       {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
+        browser.open('index.html')
+        check_conversion(context, browser, CONVERSIONS['converts_demo'])
+        for name in ('index.html', 'Tonewright.1.html'):
+            browser.open(name)
+            widths = browser.script('return [document.documentElement.scrollWidth, window.innerWidth]')
+            check(widths[0] <= widths[1], '%s is %d pixels wide in a %d pixel window' % (name, widths[0], widths[1]))
+
+
+CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
+CASES.update({name: append_case(case) for name, case in APPENDS.items()})
+CASES.update({test.__name__: test for test in (converts_again_in_one_page, served_by_static_server,
+                                               links_to_manual_pages, works_with_keyboard_alone,
+                                               fits_a_phone_and_200_percent_zoom)})
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument('--page', help='the built page folder')
+    parser.add_argument('--native', help='a native build folder with Tonewright, Blobfold and make_modules')
+    parser.add_argument('--source', help='the source folder')
+    parser.add_argument('--list', action='store_true', help='print the case names and stop')
+    parser.add_argument('case', nargs='?', choices=sorted(CASES))
+    options = parser.parse_args()
+    if options.list:
+        print(';'.join(CASES), end='')
+        return 0
+    if not os.path.isfile(os.path.join(options.page, 'index.html')):
+        print('no page in %s: build it with cmake --build --preset web' % options.page)
+        return 1
+    context = None
+    try:
+        context = Context(options)
+        CASES[options.case](context)
+    except Skip as reason:
+        print('skipped:', reason)
+        # CI installs every tool: there a skip would hide a test that never ran.
+        return 1 if os.environ.get('WEB_TESTS_REQUIRED') else SKIPPED
+    except AssertionError as failure:
+        print('failed:', options.case)
+        print(failure)
+        return 1
+    finally:
+        if context:
+            shutil.rmtree(context.uploads, ignore_errors=True)
+    print('passed:', options.case)
+    return 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
