@@ -5,11 +5,23 @@
 #include "run_sequence.h"
 
 #ifdef _WIN32
+#include "windows_unicode.h"
+
 // The argument is taken as given: no wildcard expansion at start-up.
 int _dowildcard = 0;
-#endif
 
+// Windows gives the command line in UTF-16: every name, in any script, is
+// taken whole and passed on as UTF-8.
+int wmain(int argc, wchar_t* argv[])
+{
+    console_speaks_utf8();
+    int status = run_tonewright(argc, utf8_arguments(argc, argv));
+    console_speaks_as_before();
+    return status;
+}
+#else
 int main(int argc, char* argv[])
 {
     return run_tonewright(argc, argv);
 }
+#endif

@@ -3,8 +3,11 @@
 #include <sys/stat.h>
 
 #ifdef _WIN32
+#include "windows_unicode.h"
+
 #include <fcntl.h>
 #include <io.h>
+#include <cwchar>
 #else
 #include <unistd.h>
 #endif
@@ -17,7 +20,7 @@ using status_record = struct _stat64;
 
 int status_of_path(const char* path, status_record& status)
 {
-    return _stat64(path, &status);
+    return _wstat64(wide_path(path, 0), &status);
 }
 
 int status_of_descriptor(int descriptor, status_record& status)
@@ -51,7 +54,14 @@ file_facts facts_of(int status_result, const status_record& status)
 
 std::FILE* open_file(const char* path, const char* mode)
 {
+#ifdef _WIN32
+    wchar_t wide_mode[8] = {};
+    for (int index = 0; index < 7 && mode[index] != '\0'; ++index)
+        wide_mode[index] = static_cast<wchar_t>(mode[index]);
+    return _wfopen(wide_path(path, 0), wide_mode);
+#else
     return std::fopen(path, mode);
+#endif
 }
 
 file_facts look_up_file(const char* path)
@@ -71,7 +81,7 @@ file_facts look_up_open_file(std::FILE* file)
 bool cut_file(const char* path, std::int64_t length)
 {
 #ifdef _WIN32
-    int descriptor = _open(path, _O_WRONLY | _O_BINARY);
+    int descriptor = _wopen(wide_path(path, 0), _O_WRONLY | _O_BINARY);
     if (descriptor < 0)
         return false;
     bool cut = _chsize_s(descriptor, length) == 0;
@@ -83,5 +93,9 @@ bool cut_file(const char* path, std::int64_t length)
 
 bool remove_file(const char* path)
 {
+#ifdef _WIN32
+    return _wremove(wide_path(path, 0)) == 0;
+#else
     return std::remove(path) == 0;
+#endif
 }

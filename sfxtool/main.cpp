@@ -7,11 +7,23 @@
 #include "run_sequence.h"
 
 #ifdef _WIN32
+#include "windows_unicode.h"
+
 // Arguments are taken as given: no wildcard expansion at start-up.
 int _dowildcard = 0;
-#endif
 
+// Windows gives the command line in UTF-16: every name and label, in any
+// script, is taken whole and passed on as UTF-8.
+int wmain(int argc, wchar_t* argv[])
+{
+    console_speaks_utf8();
+    int status = run_blobfold(argc, utf8_arguments(argc, argv));
+    console_speaks_as_before();
+    return status;
+}
+#else
 int main(int argc, char* argv[])
 {
     return run_blobfold(argc, argv);
 }
+#endif

@@ -194,18 +194,44 @@ TEST_P(Blobfold, BlocksAreAppendedEachOnALineOfItsOwn)
     }
 }
 
-TEST_P(Blobfold, LabelsAreWrittenAsGiven)
+// Labels in any script are written in UTF-8, as given; so are the names of
+// the files, whatever their script or length, shown as given.
+TEST_P(Blobfold, LabelsAndNamesInAnyScriptAreTakenAsGiven)
 {
-    write_input("in.bin", {7});
-    std::vector<std::string> labels = {"sfx_1*", "Laser.Shot?"};
-    if (!is_windows())
-        labels.insert(labels.end(), {"\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA", "\xE5\x8A\xB9\xE6\x9E\x9C"});
-    std::string expected;
-    for (const std::string& label : labels) {
-        EXPECT_EQ(blobfold("in.bin out.asm " + quote(label)).status, 0) << label;
-        expected += label + ":\r\n  fcb $7\r\n";
+    const std::string long_folder = (dir.path / std::string(150, 'a') / std::string(150, 'b')).string();
+    std::filesystem::create_directories(long_folder);
+    struct named {
+        std::string input, listing, label;
+    };
+    const named cases[] = {
+        {"in.bin", "out.asm", "sfx_1*"},
+        {"in.bin", "out.asm", "Laser.Shot?"},
+        {"\xE5\x8A\xB9\xE6\x9E\x9C.bin", "\xE5\x8A\xB9.asm", "\xE5\x8A\xB9\xE6\x9E\x9C"},                  // Chinese
+        {"\xD0\xB7\xD0\xB2.bin", "\xD0\xB7\xD0\xB2.asm", "\xD0\xB7\xD0\xB2\xD1\x83\xD0\xBA"},               // Cyrillic
+        {"\xF0\x9F\x92\xA5.bin", "\xF0\x9F\x92\xA5.asm", "boom\xF0\x9F\x92\xA5"},                           // an emoji
+        {long_folder + "/in.bin", long_folder + "/" + std::string(50, 'c') + ".asm", "far"},  // over 300 characters
+    };
+    for (const named& test : cases) {
+        test_support::write_file(test.input[0] == '/' ? test.input : dir / test.input, std::vector<std::uint8_t>{7});
+        run_result run = blobfold(quote(test.input) + " " + quote(test.listing) + " " + quote(test.label));
+        EXPECT_EQ(run.status, 0) << test.label;
+        EXPECT_EQ(run.output, read_console(test.input, 1, test.listing, test.label) + lines({"lines written: 2"}))
+            << test.label;
+        std::string listing = test.listing[0] == '/' ? test.listing : dir / test.listing;
+        EXPECT_EQ(read_file(listing).substr(read_file(listing).size() - test.label.size() - 13),
+                  test.label + ":\r\n  fcb $7\r\n")
+            << test.label;
     }
-    EXPECT_EQ(read_file(dir / "out.asm"), expected);
+}
+
+// Windows' start-up could expand "*" and "?" in an argument into the names
+// that match; every argument is taken as it is given instead.
+TEST_P(Blobfold, WildcardsInTheArgumentsAreTakenAsGiven)
+{
+    write_input("in1.bin", {1});
+    run_result run = blobfold("'in?.bin' 'out*.asm' sfx");
+    EXPECT_EQ(run.status, failed);
+    EXPECT_EQ(run.output, console({"input file: in?.bin", "Unable to open file in?.bin"}));
 }
 
 // An assembler takes no empty label, and none with a blank or a control

@@ -153,6 +153,49 @@ TEST(TonewrightCommandLine, AFailedLineEndLeavesTheReportOnALineOfItsOwn)
                           "standard output: No space left on device\n");
 }
 
+// Names in any script, emoji among them, and a path beyond the 260
+// characters Windows once allowed: the same files and console as for a
+// plain name. Windows takes them from its UTF-16 command line.
+TEST(TonewrightCommandLine, NamesInAnyScriptAndLongPathsGiveTheSameFiles)
+{
+    temp_dir dir;
+    write_module(dir / "plain.mod", one_note_module());
+    ASSERT_EQ(tonewright(dir, "plain.mod").status, 0);
+    const std::string long_folder = (dir.path / std::string(100, 'a') / std::string(100, 'b')).string();
+    std::filesystem::create_directories(long_folder);
+    const std::string stems[] = {"\xE6\x9B\xB2.",                                 // Chinese
+                                 "\xD0\xBF\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.",  // Cyrillic
+                                 "\xF0\x9F\x8E\xB5 tune.",                       // an emoji
+                                 long_folder + "/" + std::string(100, 'c') + "."};
+    for (const std::string& stem : stems) {
+        ASSERT_GE(stem.size() + 3, stem == stems[3] ? 300u : 0u);
+        write_module(stem[0] == '/' ? stem + "mod" : dir / (stem + "mod"), one_note_module());
+        run_result run = tonewright(dir, quote(stem + "mod"));
+        EXPECT_EQ(run.status, 0) << stem;
+        if (stem.size() < 200) {
+            EXPECT_EQ(run.output, full_run(stem)) << stem;
+        }
+        std::string written = stem[0] == '/' ? stem : dir / stem;
+        EXPECT_EQ(read_file(written + "txt"), read_file(dir / "plain.txt")) << stem;
+        EXPECT_EQ(read_file(written + "asm"), read_file(dir / "plain.asm")) << stem;
+    }
+}
+
+// Windows' start-up could expand "*" and "?" in an argument into the names
+// that match; the module's name is taken as it is given instead.
+TEST(TonewrightCommandLine, WildcardsInTheArgumentAreTakenAsGiven)
+{
+    temp_dir dir;
+    write_module(dir / "a.mod", one_note_module());
+    write_module(dir / "b.mod", one_note_module());
+    for (const std::string pattern : {"*.mod", "?.mod"}) {
+        run_result run = tonewright(dir, quote(pattern));
+        EXPECT_NE(run.status, 0) << pattern;
+        EXPECT_EQ(run.output.find(banner + "Reading file \"" + pattern + "\"\n"), 0u) << run.output;
+    }
+    EXPECT_FALSE(file_exists(dir / "a.txt"));
+}
+
 // Paths longer than a console line: the files are still the right ones, the
 // console lines are cut at 255 characters.
 TEST(TonewrightCommandLine, LongPathsAreUsedWholeAndShownCut)

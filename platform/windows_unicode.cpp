@@ -1,0 +1,79 @@
+#include "windows_unicode.h"
+
+#ifdef _WIN32
+
+#include <windows.h>
+
+namespace {
+
+// The longest command line Windows takes is 32767 UTF-16 units; a unit
+// becomes at most three bytes of UTF-8, and each argument has its zero.
+constexpr int longest_command_line = 32767;
+char argument_text[3 * longest_command_line + longest_command_line];
+char* argument_pointers[longest_command_line + 1];
+
+// The longest path the wide calls take, with room for the prefix.
+constexpr int longest_path = 32767;
+constexpr int classic_path_limit = MAX_PATH - 12;  // what CreateDirectory leaves for a file name
+constexpr int slot_count = 2;
+wchar_t widened[slot_count][longest_path + 1];
+wchar_t whole[slot_count][longest_path + 1];
+
+UINT code_page_before;
+
+}  // namespace
+
+char** utf8_arguments(int argc, wchar_t* argv[])
+{
+    int used = 0;
+    for (int index = 0; index < argc; ++index) {
+        char* text = argument_text + used;
+        int room = static_cast<int>(sizeof argument_text) - used;
+        int written = WideCharToMultiByte(CP_UTF8, 0, argv[index], -1, text, room, nullptr, nullptr);
+        if (written <= 0) {
+            text[0] = '\0';
+            written = 1;
+        }
+        argument_pointers[index] = text;
+        used += written;
+    }
+    argument_pointers[argc] = nullptr;
+    return argument_pointers;
+}
+
+const wchar_t* wide_path(const char* path, int slot)
+{
+    wchar_t* wide = widened[slot];
+    if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, longest_path + 1) == 0)
+        wide[0] = L'\0';
+    if (wcslen(wide) < static_cast<size_t>(classic_path_limit) || wcsncmp(wide, L"\\\\?\\", 4) == 0)
+        return wide;
+    // "\\?\C:\..." for a drive, "\\?\UNC\server\share\..." for a share.
+    wchar_t* full = whole[slot];
+    bool share = wcsncmp(wide, L"\\\\", 2) == 0;
+    const wchar_t* prefix = share ? L"\\\\?\\UNC" : L"\\\\?\\";
+    size_t prefix_length = wcslen(prefix);
+    DWORD length = GetFullPathNameW(wide, longest_path + 1 - static_cast<DWORD>(prefix_length), full + prefix_length,
+                                    nullptr);
+    if (length == 0 || length > longest_path - prefix_length)
+        return wide;
+    wmemcpy(full, prefix, prefix_length);
+    if (share)
+        wmemmove(full + prefix_length, full + prefix_length + 1, length);  // one of the two leading backslashes
+    return full;
+}
+
+void console_speaks_utf8()
+{
+    code_page_before = GetConsoleOutputCP();
+    if (code_page_before != 0)
+        SetConsoleOutputCP(CP_UTF8);
+}
+
+void console_speaks_as_before()
+{
+    if (code_page_before != 0)
+        SetConsoleOutputCP(code_page_before);
+}
+
+#endif

@@ -1,0 +1,31 @@
+#pragma once
+// Windows names files and arguments in UTF-16; both programs keep every text
+// in UTF-8, the bytes their files are written in on every system. These are
+// the crossings between the two, used on Windows only.
+//
+// Why the wide calls rather than a UTF-8 code page in the program's
+// manifest: the manifest's code page needs Windows 10 version 1903 or later,
+// and the runtime both programs use (msvcrt.dll) still reads its arguments
+// and opens files in the system's own code page; the wide calls work on
+// every Windows and under Wine alike.
+
+#ifdef _WIN32
+
+#include <cwchar>
+
+// The command line's arguments as UTF-8, in storage that lasts the process.
+char** utf8_arguments(int argc, wchar_t* argv[]);
+
+// A path for the wide file calls: UTF-8 turned into UTF-16. A path too long
+// for the classic limit of 260 characters is made whole and given the "\\?\"
+// prefix, which lifts the limit. Each of the two slots keeps its path until
+// that slot is used again, so two paths can be held at once.
+const wchar_t* wide_path(const char* path, int slot);
+
+// The console window shows UTF-8 text as its characters while a program
+// runs, and its code page is set back when the program ends. Redirected
+// output is bytes, UTF-8 as written, either way.
+void console_speaks_utf8();
+void console_speaks_as_before();
+
+#endif
