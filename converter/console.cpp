@@ -16,13 +16,15 @@ namespace {
 constexpr char console_name[] = "standard output";
 
 // Whether the last text that reached the console left its line open. A text
-// that failed is taken as not written at all: its stream buffer is dropped.
+// whose write failed is taken as not written: the report of the failure
+// starts its line as the text before it left it.
 bool mid_line;
 }
 
 void open_console()
 {
     std::clearerr(stdout);
+    mid_line = false;
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif

@@ -4,9 +4,8 @@
 // checked at once, so a console that cannot be written (a full device) ends
 // the run like any other failed write.
 //
-// State of a run: the stream's error mark, which open_console clears, and
-// whether the last text left its line open, which every run leaves false
-// (it ends with a line end or with the failure report).
+// State of a run: the stream's error mark and whether the last text left
+// its line open; open_console sets both back.
 
 #include "io_failure.h"
 #include "short_string.h"

@@ -15,8 +15,11 @@ constexpr int error_read_short = 100;
 // The error number of the operation that just failed, as the system reports it.
 int last_error_number();
 
+// "Runtime error <n> at $<location>": 14 + 11 digits + 4 + 9 characters.
+constexpr int first_line_capacity = 48;
+
 struct failure_report {
-    char first_line[48];      // "Runtime error <n> at $<location>"
+    char first_line[first_line_capacity];
     const char* file_name;    // the second line: the file name, ": ", the description
     const char* description;  // and the hint, empty when there is none
     const char* hint;

@@ -31,6 +31,7 @@ constexpr int music_voice_count = 3;   // voices 0 to 2 are converted; voice 3 i
 constexpr std::uint8_t lowest_note = 24;  // C-3, the driver's note 0
 constexpr std::uint8_t drum_bit = 0x40;
 constexpr std::uint8_t continuation_bit = 0x80;
+constexpr std::uint8_t empty_row_byte = 0x00;  // what a row without notes starts with
 
 // The origin the sound driver loads the music at; only announced, the file holds no origin directive.
 constexpr char announcement_tail[] = " beginning from $1100";
@@ -115,7 +116,7 @@ void write_row(output_file& file, int pattern, int row)
     for (int voice = 0; voice < music_voice_count; ++voice) {
         if (has_note(cell_of(pattern, voice, row))) {
             std::uint8_t byte = voice_byte(pattern, voice, row);
-            if (notes == 1 && byte == 0)
+            if (notes == 1 && byte == empty_row_byte)
                 warn_lost(pattern, voice, row);
             write_text(file, "$");
             write_text(file, hex2(byte).text);

@@ -57,8 +57,8 @@ void discard_output_file()
     if (open_stream != nullptr)
         std::fclose(open_stream);
     // A device named as the output, such as a full one, is the user's and stays.
-    if (unfinished_name != nullptr && look_up_file(unfinished_name).regular)
-        remove_file(unfinished_name);
+    if (unfinished_name != nullptr)
+        remove_regular_file(unfinished_name);
     open_stream = nullptr;
     unfinished_name = nullptr;
 }

@@ -5,58 +5,80 @@
 #ifdef _WIN32
 #include "windows_unicode.h"
 
+#include <cwchar>
 #include <fcntl.h>
 #include <io.h>
-#include <cwchar>
+#include <windows.h>
 #else
+#include <climits>
+#include <cstdlib>
 #include <unistd.h>
 #endif
 
 namespace {
 
+file_facts no_file()
+{
+    return file_facts{false, false, false, 0};
+}
+
 #ifdef _WIN32
-// The 64-bit forms, so a file of 2 GiB and more shows its whole size.
-using status_record = struct _stat64;
-
-int status_of_path(const char* path, status_record& status)
+// By path, Windows' own attribute call: the runtime's stat refuses a path
+// with the "\\?\" prefix of a long path, as it refuses wildcards.
+file_facts facts_of_path(const char* path)
 {
-    return _wstat64(wide_path(path, 0), &status);
+    WIN32_FILE_ATTRIBUTE_DATA attributes{};
+    if (!GetFileAttributesExW(wide_path(path, 0), GetFileExInfoStandard, &attributes))
+        return no_file();
+    bool directory = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    bool device = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
+    std::int64_t size = (static_cast<std::int64_t>(attributes.nFileSizeHigh) << 32) | attributes.nFileSizeLow;
+    return file_facts{true, !directory && !device, directory, size};
 }
 
-int status_of_descriptor(int descriptor, status_record& status)
+// An open file: the 64-bit form, so a file of 2 GiB and more shows its size.
+file_facts facts_of_open_file(std::FILE* file)
 {
-    return _fstat64(descriptor, &status);
-}
-#else
-using status_record = struct stat;
-
-int status_of_path(const char* path, status_record& status)
-{
-    return stat(path, &status);
-}
-
-int status_of_descriptor(int descriptor, status_record& status)
-{
-    return fstat(descriptor, &status);
-}
-#endif
-
-file_facts facts_of(int status_result, const status_record& status)
-{
-    if (status_result != 0)
-        return file_facts{false, false, false, 0};
-    bool regular = (status.st_mode & S_IFMT) == S_IFREG;
-    bool directory = (status.st_mode & S_IFMT) == S_IFDIR;
+    struct _stat64 status {};
+    if (_fstat64(_fileno(file), &status) != 0)
+        return no_file();
+    bool regular = (status.st_mode & _S_IFMT) == _S_IFREG;
+    bool directory = (status.st_mode & _S_IFMT) == _S_IFDIR;
     return file_facts{true, regular, directory, static_cast<std::int64_t>(status.st_size)};
 }
+#else
+file_facts facts_of(int status_result, const struct stat& status)
+{
+    if (status_result != 0)
+        return no_file();
+    bool regular = S_ISREG(status.st_mode);
+    bool directory = S_ISDIR(status.st_mode);
+    return file_facts{true, regular, directory, static_cast<std::int64_t>(status.st_size)};
+}
+
+file_facts facts_of_path(const char* path)
+{
+    struct stat status {};
+    int result = stat(path, &status);
+    return facts_of(result, status);
+}
+
+file_facts facts_of_open_file(std::FILE* file)
+{
+    struct stat status {};
+    int result = fstat(fileno(file), &status);
+    return facts_of(result, status);
+}
+#endif
 
 }  // namespace
 
 std::FILE* open_file(const char* path, const char* mode)
 {
 #ifdef _WIN32
-    wchar_t wide_mode[8] = {};
-    for (int index = 0; index < 7 && mode[index] != '\0'; ++index)
+    constexpr int longest_mode = 7;
+    wchar_t wide_mode[longest_mode + 1] = {};
+    for (int index = 0; index < longest_mode && mode[index] != '\0'; ++index)
         wide_mode[index] = static_cast<wchar_t>(mode[index]);
     return _wfopen(wide_path(path, 0), wide_mode);
 #else
@@ -66,16 +88,12 @@ std::FILE* open_file(const char* path, const char* mode)
 
 file_facts look_up_file(const char* path)
 {
-    status_record status{};
-    int result = status_of_path(path, status);
-    return facts_of(result, status);
+    return facts_of_path(path);
 }
 
 file_facts look_up_open_file(std::FILE* file)
 {
-    status_record status{};
-    int result = status_of_descriptor(fileno(file), status);
-    return facts_of(result, status);
+    return facts_of_open_file(file);
 }
 
 bool cut_file(const char* path, std::int64_t length)
@@ -91,11 +109,17 @@ bool cut_file(const char* path, std::int64_t length)
 #endif
 }
 
-bool remove_file(const char* path)
+bool remove_regular_file(const char* path)
 {
+    if (!look_up_file(path).regular)
+        return false;
 #ifdef _WIN32
     return _wremove(wide_path(path, 0)) == 0;
 #else
-    return std::remove(path) == 0;
+    // Through a symbolic link, the file it names is what was written.
+    char named[PATH_MAX];
+    if (realpath(path, named) == nullptr)
+        return false;
+    return std::remove(named) == 0;
 #endif
 }

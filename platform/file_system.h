@@ -23,5 +23,6 @@ file_facts look_up_open_file(std::FILE* file);
 // Cuts a file back to the given length; true when that worked.
 bool cut_file(const char* path, std::int64_t length);
 
-// Removes a file; true when that worked.
-bool remove_file(const char* path);
+// Removes the ordinary file the path names, following a symbolic link to it;
+// a device or a folder stays. True when a file was removed.
+bool remove_regular_file(const char* path);

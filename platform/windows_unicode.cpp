@@ -2,6 +2,7 @@
 
 #ifdef _WIN32
 
+#include <cstddef>
 #include <windows.h>
 
 namespace {
@@ -46,21 +47,25 @@ const wchar_t* wide_path(const char* path, int slot)
     wchar_t* wide = widened[slot];
     if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, longest_path + 1) == 0)
         wide[0] = L'\0';
-    if (wcslen(wide) < static_cast<size_t>(classic_path_limit) || wcsncmp(wide, L"\\\\?\\", 4) == 0)
-        return wide;
-    // "\\?\C:\..." for a drive, "\\?\UNC\server\share\..." for a share.
+    // The limit holds for the whole path, so a short name in a deep folder
+    // can pass it: the decision is made on the path made whole.
+    constexpr std::size_t prefix_room = 8;
     wchar_t* full = whole[slot];
-    bool share = wcsncmp(wide, L"\\\\", 2) == 0;
-    const wchar_t* prefix = share ? L"\\\\?\\UNC" : L"\\\\?\\";
-    size_t prefix_length = wcslen(prefix);
-    DWORD length = GetFullPathNameW(wide, longest_path + 1 - static_cast<DWORD>(prefix_length), full + prefix_length,
-                                    nullptr);
-    if (length == 0 || length > longest_path - prefix_length)
+    DWORD length = GetFullPathNameW(wide, longest_path + 1 - prefix_room, full + prefix_room, nullptr);
+    if (length == 0 || length > longest_path - prefix_room || length < classic_path_limit)
         return wide;
-    wmemcpy(full, prefix, prefix_length);
-    if (share)
-        wmemmove(full + prefix_length, full + prefix_length + 1, length);  // one of the two leading backslashes
-    return full;
+    wchar_t* made_whole = full + prefix_room;
+    // Already a path past the limit's reach ("\\?\...") or a device ("\\.\..."): as it is.
+    if (wcsncmp(made_whole, L"\\\\?\\", 4) == 0 || wcsncmp(made_whole, L"\\\\.\\", 4) == 0)
+        return made_whole;
+    // "\\?\C:\..." for a drive, "\\?\UNC\server\share\..." for "\\server\share\...".
+    bool share = wcsncmp(made_whole, L"\\\\", 2) == 0;
+    const wchar_t* prefix = share ? L"\\\\?\\UNC" : L"\\\\?\\";
+    wchar_t* rest = share ? made_whole + 1 : made_whole;
+    std::size_t prefix_length = wcslen(prefix);
+    wchar_t* start = rest - prefix_length;
+    wmemcpy(start, prefix, prefix_length);
+    return start;
 }
 
 void console_speaks_utf8()

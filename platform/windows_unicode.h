@@ -7,7 +7,7 @@
 // manifest: the manifest's code page needs Windows 10 version 1903 or later,
 // and the runtime both programs use (msvcrt.dll) still reads its arguments
 // and opens files in the system's own code page; the wide calls work on
-// every Windows and under Wine alike.
+// Windows 10 and 11 and under Wine alike.
 
 #ifdef _WIN32
 

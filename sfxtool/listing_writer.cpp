@@ -118,23 +118,25 @@ struct listing_before {
     std::int64_t length;
 };
 
-// True when the listing holds text whose last line has no line end.
+// True when the listing holds text whose last line has no line end. A last
+// byte that cannot be read counts as no line end: an empty line does no
+// harm, a label glued to the end of a line does.
 bool ends_mid_line(const char* listing_path, const listing_before& before)
 {
     if (!before.regular || before.length == 0)
         return false;
     std::FILE* listing = open_file(listing_path, "rb");
     if (listing == nullptr)
-        return false;
-    int last = std::fseek(listing, -1, SEEK_END) == 0 ? std::fgetc(listing) : '\n';
+        return true;
+    int last = std::fseek(listing, -1, SEEK_END) == 0 ? std::fgetc(listing) : EOF;
     std::fclose(listing);
-    return last != EOF && last != '\n';
+    return last != '\n';
 }
 
 void restore_listing(const char* listing_path, const listing_before& before)
 {
     if (!before.existed)
-        remove_file(listing_path);
+        remove_regular_file(listing_path);
     else if (before.regular)
         cut_file(listing_path, before.length);
 }

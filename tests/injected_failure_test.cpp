@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
@@ -32,6 +33,7 @@ struct traced_call {
     int descriptor;      // the file descriptor read, written or closed; -1 for openat
     std::string detail;  // the line strace wrote, for messages
     std::string writing; // the output file open while the call was made, if any
+    std::vector<std::string> finished;  // the output files closed whole before the call
 };
 
 // The output files whose openings the trace follows.
@@ -64,6 +66,7 @@ std::vector<traced_call> calls_from(const std::string& log, const std::string& m
     int counters_descriptor = -1;
     std::string writing;
     int writing_descriptor = -1;
+    std::vector<std::string> finished;
     std::istringstream lines(log);
     for (std::string line; std::getline(lines, line);) {
         // "<pid> <name>(<arguments>) = <result>", the pid padded with spaces.
@@ -97,8 +100,9 @@ std::vector<traced_call> calls_from(const std::string& log, const std::string& m
                     writing_descriptor = std::atoi(line.c_str() + line.rfind('=') + 1);
                 }
         }
-        calls.push_back({name, occurrence, descriptor, line.substr(0, 120), writing});
+        calls.push_back({name, occurrence, descriptor, line.substr(0, 120), writing, finished});
         if (name == "close" && descriptor == writing_descriptor) {
+            finished.push_back(writing);
             writing.clear();
             writing_descriptor = -1;
         }
@@ -188,13 +192,15 @@ TEST_F(InjectedFailure, EveryFailedCallOfTheConverterEndsWithItsErrorNumber)
             std::string tail = run.output.substr(report_at);
             EXPECT_EQ(std::count(tail.begin(), tail.end(), '\n'), 2) << call.detail << "\n" << tail;
         }
-        // The file being written when the call failed is gone; any other is whole.
+        // A file finished before the call is whole; the file being written
+        // when it failed is gone, and a file not yet begun is not there.
         const std::map<std::string, std::string> whole = {{"song.txt", report}, {"song.asm", music_source}};
         for (const auto& [name, contents] : whole) {
-            if (name == call.writing) {
-                EXPECT_FALSE(file_exists(dir / name)) << call.detail;
-            } else if (file_exists(dir / name)) {
+            bool finished = std::count(call.finished.begin(), call.finished.end(), name) > 0;
+            if (finished) {
                 EXPECT_EQ(read_file(dir / name), contents) << name << " after " << call.detail;
+            } else {
+                EXPECT_FALSE(file_exists(dir / name)) << name << " after " << call.detail;
             }
         }
     }
@@ -231,7 +237,10 @@ TEST_F(InjectedFailure, EveryFailedCallOfBlobfoldKeepsTheListingAndTheInput)
             EXPECT_TRUE(run.status == 0 || run.status == failed) << call.detail << " gave " << run.status;
             EXPECT_EQ(read_file(dir / "fx.bin"), input) << call.detail;
             if (run.status == 0) {
-                EXPECT_EQ(read_file(dir / "sounds.asm"), appended) << call.detail;
+                // A last byte that could not be read gets a line end after it.
+                std::string block = appended.substr(std::string(held).size());
+                std::string listing = read_file(dir / "sounds.asm");
+                EXPECT_TRUE(listing == appended || listing == held + std::string("\r\n") + block) << call.detail;
                 continue;
             }
             EXPECT_EQ(file_exists(dir / "sounds.asm"), existed) << call.detail;
@@ -243,6 +252,23 @@ TEST_F(InjectedFailure, EveryFailedCallOfBlobfoldKeepsTheListingAndTheInput)
                   }),
                   2);
     }
+}
+
+// An output name that is a link to a file elsewhere: what was written went
+// to that file, so a failed run removes it; the link is the user's and stays.
+TEST_F(InjectedFailure, AFailedOutputThroughALinkRemovesTheFileItNames)
+{
+    test_support::write_file(dir / "song.mod", mb::build(busy_module()));
+    std::filesystem::create_directory(dir / "elsewhere");
+    test_support::write_file(dir / "elsewhere/music.asm", std::string("an old music source\n"));
+    std::filesystem::create_symlink("elsewhere/music.asm", dir / "song.asm");
+    std::string target = (std::filesystem::canonical(dir.path) / "elsewhere/music.asm").string();
+    run_result run = test_support::run_in(
+        dir, test_support::with_injected_fault(test_support::launch(TONEWRIGHT_PROGRAM) + " song.mod",
+                                               "write:error=ENOSPC -P " + quote(target)));
+    EXPECT_EQ(run.status, 28) << run.output;
+    EXPECT_FALSE(file_exists(dir / "elsewhere/music.asm"));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / "song.asm")));
 }
 
 }  // namespace

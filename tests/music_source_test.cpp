@@ -235,8 +235,19 @@ TEST(MusicSource, AFullDeviceEndsTheRunWithoutTheSummary)
     std::filesystem::create_symlink("/dev/full", dir / "song.asm");
     run_result run = tonewright(dir, "song.mod");
     EXPECT_EQ(run.status, 28);
-    EXPECT_NE(run.output.find("song.asm: No space left on device\n"), std::string::npos) << run.output;
-    EXPECT_EQ(run.output.find("The first three channels"), std::string::npos);
+    // Where the write fails depends on the stream's buffer; what follows it does not.
+    std::string before = banner + reading_lines("song.mod") + report_lines("song.txt") +
+                         "Writing file \"song.asm\" beginning from $1100\n\nWriting section \"Patterns\"\n";
+    const std::string report = "song.asm: No space left on device\n";
+    EXPECT_EQ(run.output.rfind(before, 0), 0u) << run.output;
+    EXPECT_EQ(run.output.find("Runtime error 28 at $0000000"), run.output.size() - report.size() - 30) << run.output;
+    EXPECT_EQ(run.output.substr(run.output.size() - report.size()), report);
+    // The report, finished before, stays whole; the device is the user's and stays.
+    temp_dir plain;
+    write_module(plain / "song.mod", one_note_module());
+    ASSERT_EQ(tonewright(plain, "song.mod").status, 0);
+    EXPECT_EQ(read_file(dir / "song.txt"), read_file(plain / "song.txt"));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / "song.asm")));
 }
 
 // Assembled and read back: the bytes each row must hold, worked out here

@@ -90,6 +90,7 @@ TEST(Report, AReportThatCannotBeWrittenLeavesNoMusicSource)
               std::string::npos)
         << run.output;
     EXPECT_FALSE(file_exists(dir / "song.asm"));
+    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / "song.txt")));
 }
 
 // One module, one run: the report and the music source agree on what was played.

@@ -102,7 +102,3 @@ bool can_run_on_terminal();  // util-linux's "script -qec <command> /dev/null" g
             GTEST_SKIP() << reason;   \
         }                             \
     } while (false)
-
-namespace test_support {
-
-}  // namespace test_support
