@@ -2,7 +2,7 @@
 # (so it works for any architecture's programs), and names every check that
 # fails:
 #
-#   cmake -DREADELF=<readelf> -DPROGRAM=<program> -P check_programs.cmake
+#   cmake -DREADELF=<readelf> -DPROGRAM=<program> [-DEXPECT_FORTIFIED=ON] -P check_programs.cmake
 #
 # Without readelf it says so and checks nothing; the test takes that as
 # skipped.
@@ -38,7 +38,12 @@ expect("position-independent (PIE)" header "Type:[ ]+DYN")
 expect("with read-only relocations (RELRO)" segments "GNU_RELRO")
 expect("binding every symbol at start (BIND_NOW)" dynamic "\\(FLAGS(_1)?\\)[^\n]*[ :](BIND_NOW|NOW)")
 expect("stack-protected" symbols "__stack_chk_fail")
-expect("using fortified C library calls (_FORTIFY_SOURCE)" symbols "__[a-z]+_chk[@ \n]")
+# clang cannot fortify the printf family through glibc's headers (they rely
+# on a gcc built-in), which leaves Blobfold nothing to fortify: only gcc's
+# programs, which the packages ship, are expected to show fortified calls.
+if(EXPECT_FORTIFIED)
+  expect("using fortified C library calls (_FORTIFY_SOURCE)" symbols "__[a-z]+_chk[@ \n]")
+endif()
 
 # What the program loads at start: the C library and the dynamic loader
 # (which some architectures name as a library too), nothing else.

@@ -58,8 +58,14 @@ if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
 
   function(check_shipped_program target)
     find_program(READELF NAMES ${CMAKE_READELF} readelf)
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      set(expect_fortified ON)
+    else()
+      set(expect_fortified OFF)
+    endif()
     add_test(NAME ShippedProgram.${target}
              COMMAND ${CMAKE_COMMAND} -DREADELF=${READELF} -DPROGRAM=$<TARGET_FILE:${target}>
+                     -DEXPECT_FORTIFIED=${expect_fortified}
                      -P ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/check_programs.cmake)
     set_tests_properties(ShippedProgram.${target} PROPERTIES SKIP_REGULAR_EXPRESSION "^Skipped: ")
   endfunction()
