@@ -4,6 +4,9 @@
 #   cd build && cpack -G DEB                tonewright_1.04_amd64.deb (i386 from a 32-bit build)
 #   cmake --build build --target windows_zip   the Windows programs in one zip
 include(GNUInstallDirs)
+# The folders an installation makes are readable by all, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonewright)
 
@@ -83,11 +86,11 @@ set(CPACK_COMPONENTS_ALL Unspecified)
 
 # The same package, byte for byte, from every build of one commit: its
 # files' times are the date of the latest change log entry (unless
-# SOURCE_DATE_EPOCH is set when cpack runs), folders get fixed permissions
-# whatever the umask, and the programs hold no build path
-# (cmake/shipped_programs.cmake).
-set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
-    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
+# SOURCE_DATE_EPOCH is set when cpack runs), every folder gets the
+# permissions above, also those cpack makes itself (cmake/package_folders.cmake),
+# and the programs hold no build path (cmake/shipped_programs.cmake).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_folders.cmake)
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
 if(DPKG_PARSECHANGELOG)
   execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${CMAKE_SOURCE_DIR}/packaging/debian/changelog -STimestamp
