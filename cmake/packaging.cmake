@@ -88,9 +88,11 @@ set(CPACK_COMPONENTS_ALL Unspecified)
 # files' times are the date of the latest change log entry (unless
 # SOURCE_DATE_EPOCH is set when cpack runs), every folder gets the
 # permissions above, also those cpack makes itself (cmake/package_folders.cmake),
-# and the programs hold no build path (cmake/shipped_programs.cmake).
+# the archive's members get fixed modes too (cmake/package_members.cmake), and
+# the programs hold no build path (cmake/shipped_programs.cmake).
 set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
 set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_folders.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_members.cmake)
 find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
 if(DPKG_PARSECHANGELOG)
   execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${CMAKE_SOURCE_DIR}/packaging/debian/changelog -STimestamp
