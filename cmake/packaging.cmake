@@ -4,10 +4,25 @@
 #   cd build && cpack -G DEB                tonewright_1.04_amd64.deb (i386 from a 32-bit build)
 #   cmake --build build --target windows_zip   the Windows programs in one zip
 include(GNUInstallDirs)
+# The folders an installation makes are readable by all, whatever the umask.
+set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
+    OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE WORLD_READ WORLD_EXECUTE)
 
 set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonewright)
 
 install(TARGETS Tonewright Blobfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# A stripped install (cpack, `cmake --install --strip`) also drops what Debian's
+# own strip step drops: the compilers' version strings and the .note section.
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+  install(CODE "
+    if(CMAKE_INSTALL_DO_STRIP)
+      foreach(program Tonewright Blobfold)
+        execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
+                                \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    endif()")
+endif()
 
 # Manual pages and the package's change log are installed compressed, as
 # Debian has them.
@@ -28,7 +43,10 @@ install(FILES ${CMAKE_BINARY_DIR}/compressed/Tonewright.1.gz ${CMAKE_BINARY_DIR}
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz DESTINATION ${DOC_DIR})
 
-install(FILES README.md LICENSE packaging/debian/copyright DESTINATION ${DOC_DIR})
+install(FILES README.md packaging/debian/copyright DESTINATION ${DOC_DIR})
+# The Debian package has the license in its copyright file, as Debian wants it,
+# and leaves this copy out (see CPACK_COMPONENTS_ALL below).
+install(FILES LICENSE DESTINATION ${DOC_DIR} COMPONENT license)
 # The examples as the README and the manual pages use them; the game-build
 # example is whole in its folder, so it builds wherever it is copied.
 install(FILES examples/demo.mod examples/sfx1.bin DESTINATION ${DOC_DIR}/examples)
@@ -37,7 +55,10 @@ install(FILES examples/game/Makefile examples/game/game.s examples/game/demo.mod
         DESTINATION ${DOC_DIR}/examples/game)
 
 # The Debian package: both programs, both pages, the documents and the
-# copyright file. Its architecture is the build's: i386 from the 32-bit build.
+# copyright file. Its architecture is the build's: i386, arm64 or s390x from a
+# cross build. Its dependencies are what dpkg-shlibdeps finds the programs
+# need; for a cross build that reads the foreign architecture's C library
+# package (libc6:<arch>), which qemu needs to run the programs anyway.
 set(CPACK_PACKAGE_NAME tonewright)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tonewright developers <tonewright@example.org>")
@@ -49,15 +70,39 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
-if(CMAKE_SYSTEM_PROCESSOR MATCHES "^i[3-6]86$")
-  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE i386)
-  # What dpkg-shlibdeps finds for the native build: the 32-bit programs use
-  # the same library symbols, but this machine has the i386 libraries only
-  # as multilib packages, which an i386 system does not have.
-  set(CPACK_DEBIAN_PACKAGE_DEPENDS "libc6 (>= 2.34), libgcc-s1 (>= 3.0), libstdc++6 (>= 4.1.1)")
-else()
-  set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+if(CMAKE_CROSSCOMPILING)
+  # Debian's names of the processors the toolchain files in cmake/ name.
+  set(debian_architecture_i686 i386)
+  set(debian_architecture_aarch64 arm64)
+  set(debian_architecture_s390x s390x)
+  set(CPACK_DEBIAN_PACKAGE_ARCHITECTURE ${debian_architecture_${CMAKE_SYSTEM_PROCESSOR}})
+  if(NOT CPACK_DEBIAN_PACKAGE_ARCHITECTURE)
+    message(WARNING "No Debian architecture is known for ${CMAKE_SYSTEM_PROCESSOR}: no package can be built")
+  endif()
 endif()
+# Everything but the license copy, in one package.
+set(CPACK_DEB_COMPONENT_INSTALL ON)
+set(CPACK_COMPONENTS_GROUPING ALL_COMPONENTS_IN_ONE)
+set(CPACK_COMPONENTS_ALL Unspecified)
+
+# The same package, byte for byte, from every build of one commit: its
+# files' times are the date of the latest change log entry (unless
+# SOURCE_DATE_EPOCH is set when cpack runs), every folder gets the
+# permissions above, also those cpack makes itself (cmake/package_folders.cmake),
+# the archive's members get fixed modes too (cmake/package_members.cmake), and
+# the programs hold no build path (cmake/shipped_programs.cmake).
+set(CPACK_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS ${CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS})
+set(CPACK_PRE_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_folders.cmake)
+set(CPACK_POST_BUILD_SCRIPTS ${CMAKE_CURRENT_LIST_DIR}/package_members.cmake)
+find_program(DPKG_PARSECHANGELOG dpkg-parsechangelog)
+if(DPKG_PARSECHANGELOG)
+  execute_process(COMMAND ${DPKG_PARSECHANGELOG} -l ${CMAKE_SOURCE_DIR}/packaging/debian/changelog -STimestamp
+                  OUTPUT_VARIABLE CHANGELOG_TIMESTAMP OUTPUT_STRIP_TRAILING_WHITESPACE)
+endif()
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/packaging/debian/changelog)
+configure_file(${CMAKE_CURRENT_LIST_DIR}/package_time.cmake.in ${CMAKE_BINARY_DIR}/package_time.cmake @ONLY)
+set(CPACK_PROJECT_CONFIG_FILE ${CMAKE_BINARY_DIR}/package_time.cmake)
 set(CPACK_GENERATOR DEB)
 include(CPack)
 

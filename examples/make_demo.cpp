@@ -6,7 +6,7 @@
 
 #include "module_builder.h"
 
-#include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <fstream>
 
@@ -44,7 +44,6 @@ const int drums[16] = {bass_drum, hihat, snare, hihat, bass_drum, hihat, snare, 
                        bass_drum, hihat, snare, hihat, bass_drum, bass_drum, snare, snare};
 
 constexpr int step_rows = 4;
-constexpr double pi = 3.14159265358979323846;
 
 void put_note(mb::module& song, int pattern, int step, int channel, int instrument, int note)
 {
@@ -67,20 +66,113 @@ void compose_pattern(mb::module& song, int pattern)
                          {lead, mb::period_of(melodies[pattern][step - 1]), 0xC, 0x10});
 }
 
-// Short looped waveforms, so the module also plays in a tracker.
-std::vector<std::int8_t> waveform(int length, double (*shape)(double))
+// Short looped waveforms, so the module also plays in a tracker. Their
+// samples come from integers alone, so every machine writes the same bytes:
+// no maths library, whose last bits differ between systems, and no floating
+// point, whose precision differs too (x87 on 32-bit x86). Each shape gives
+// sample `index` of `length`, from -100 to 100.
+using shape = int (*)(int index, int length);
+
+std::vector<std::int8_t> waveform(int length, shape sample_at)
 {
     std::vector<std::int8_t> data;
     for (int index = 0; index < length; ++index)
-        data.push_back(static_cast<std::int8_t>(std::lround(100 * shape(index / double(length)))));
+        data.push_back(static_cast<std::int8_t>(sample_at(index, length)));
     return data;
 }
 
-double square_wave(double phase) { return phase < 0.5 ? 1 : -1; }
-double saw_wave(double phase) { return 2 * phase - 1; }
-double sine_wave(double phase) { return std::sin(2 * pi * phase); }
-double noise(double phase) { return std::sin(phase * 7919.0 * phase); }
-double falling_sine(double phase) { return std::sin(2 * pi * 8 * phase) * (1 - phase); }
+constexpr int amplitude = 100;
+
+// numerator / denominator to the nearest integer, halves away from zero; the
+// denominator is positive.
+int rounded_ratio(std::int64_t numerator, std::int64_t denominator)
+{
+    std::int64_t magnitude = (2 * (numerator < 0 ? -numerator : numerator) + denominator) / (2 * denominator);
+    return static_cast<int>(numerator < 0 ? -magnitude : magnitude);
+}
+
+// sin(2 pi k / 64) for k = 0 to 16, a quarter of a sine wave, in units of 2^-30.
+constexpr int sine_steps = 64;
+constexpr std::int64_t sine_unit = std::int64_t{1} << 30;
+constexpr std::int64_t quarter_sine[sine_steps / 4 + 1] = {
+    0,         105245103, 209476638, 311690799,  410903207,  506158392,  596538995,  681174602, 759250125,
+    830013654, 892783698, 946955747, 992008094, 1027506862, 1053110176, 1068571464, 1073741824};
+
+// sin(2 pi step / 64), in units of 2^-30, from the quarter wave by symmetry.
+std::int64_t sine_at(int step)
+{
+    constexpr int quarter = sine_steps / 4;
+    step %= sine_steps;
+    int within = step % quarter;
+    std::int64_t value = (step / quarter) % 2 == 0 ? quarter_sine[within] : quarter_sine[quarter - within];
+    return step < sine_steps / 2 ? value : -value;
+}
+
+// A chirp so fast that it sounds as noise: 100 sin(7919 p^2) at p = i / 512,
+// rounded, for i = 0 to 511. A sample half as long takes every second value.
+constexpr int noise_length = 512;
+constexpr std::int8_t noise_table[noise_length] = {
+    0, 3, 12, 27, 46, 69, 89, 100, 93, 64, 12, -49, -94, -92, -35, 49,
+    99, 64, -35, -100, -46, 69, 89, -27, -99, 3, 100, -3, -99, 27, 89, -69,
+    -46, 100, -36, -64, 99, -49, -35, 92, -94, 49, 12, -64, 93, -100, 89, -69,
+    47, -27, 12, -3, 0, -3, 12, -27, 47, -69, 89, -100, 93, -64, 12, 49,
+    -94, 92, -35, -50, 99, -64, -36, 100, -46, -69, 88, 27, -99, -4, 100, 4,
+    -99, -27, 88, 69, -46, -100, -36, 63, 99, 50, -35, -92, -94, -50, 11, 63,
+    93, 100, 89, 69, 47, 28, 13, 4, 1, 4, 13, 28, 47, 69, 89, 100,
+    93, 63, 11, -50, -94, -92, -34, 50, 99, 63, -37, -100, -45, 70, 88, -28,
+    -99, 5, 100, -5, -99, 28, 88, -70, -45, 100, -37, -63, 99, -51, -34, 92,
+    -94, 51, 10, -62, 93, -100, 90, -70, 48, -29, 14, -5, 2, -5, 14, -29,
+    49, -70, 90, -100, 93, -62, 9, 51, -94, 91, -33, -52, 100, -62, -38, 100,
+    -44, -71, 87, 30, -99, -6, 100, 6, -99, -30, 87, 71, -43, -100, -39, 61,
+    100, 52, -32, -91, -95, -52, 8, 61, 92, 100, 90, 71, 50, 31, 16, 7,
+    4, 7, 16, 31, 50, 72, 91, 100, 92, 60, 7, -53, -95, -90, -31, 53,
+    100, 60, -40, -100, -42, 72, 86, -32, -99, 8, 100, -8, -98, 32, 86, -72,
+    -41, 100, -41, -60, 100, -54, -30, 90, -95, 54, 6, -59, 91, -100, 91, -73,
+    52, -33, 18, -9, 7, -10, 19, -33, 52, -73, 92, -100, 91, -58, 5, 55,
+    -96, 89, -29, -55, 100, -58, -42, 100, -40, -74, 85, 34, -98, -11, 100, 11,
+    -98, -35, 84, 74, -39, -100, -43, 57, 100, 56, -27, -89, -96, -57, 3, 57,
+    90, 100, 92, 75, 54, 36, 21, 12, 9, 12, 21, 36, 55, 75, 93, 100,
+    90, 56, 2, -58, -97, -88, -26, 58, 100, 56, -45, -100, -37, 76, 83, -37,
+    -97, 14, 99, -14, -97, 37, 83, -76, -36, 100, -46, -55, 100, -59, -24, 87,
+    -97, 59, 0, -54, 88, -100, 94, -77, 57, -39, 24, -16, 13, -16, 25, -39,
+    58, -78, 94, -100, 88, -53, -1, 60, -97, 86, -22, -61, 100, -53, -48, 100,
+    -33, -78, 81, 40, -96, -18, 99, 18, -96, -41, 81, 79, -33, -100, -49, 51,
+    100, 62, -20, -85, -98, -62, -4, 51, 87, 100, 95, 79, 60, 42, 28, 20,
+    17, 20, 29, 43, 61, 80, 95, 100, 86, 50, -5, -64, -98, -84, -18, 64,
+    100, 49, -52, -100, -30, 81, 78, -44, -95, 22, 98, -22, -95, 45, 78, -81,
+    -29, 99, -53, -48, 100, -65, -16, 83, -99, 66, -8, -47, 84, -99, 96, -82,
+    64, -46, 32, -24, 21, -24, 33, -47, 64, -83, 96, -99, 84, -46, -10, 67,
+    -99, 82, -14, -67, 99, -45, -56, 99, -25, -83, 75, 48, -94, -26, 97, 26,
+    -94, -49, 75, 84, -24, -99, -57, 44, 99, 69, -11, -80, -99, -69, -13, 43};
+
+int square_wave(int index, int length)
+{
+    return 2 * index < length ? amplitude : -amplitude;
+}
+
+int saw_wave(int index, int length)
+{
+    return rounded_ratio(std::int64_t{amplitude} * (2 * index - length), length);
+}
+
+// One cycle over the sample; its length divides 64.
+int sine_wave(int index, int length)
+{
+    return rounded_ratio(amplitude * sine_at(index * sine_steps / length), sine_unit);
+}
+
+int noise(int index, int length)
+{
+    return noise_table[index * noise_length / length];
+}
+
+// Eight cycles fading to nothing: a drum's thump. Its length divides 512.
+int falling_sine(int index, int length)
+{
+    constexpr int cycles = 8;
+    return rounded_ratio(amplitude * sine_at(index * cycles * sine_steps / length) * (length - index),
+                         sine_unit * length);
+}
 
 void set_sample(mb::module& song, int slot, const char* name, std::vector<std::int8_t> data, bool looped)
 {
