@@ -1,14 +1,16 @@
 #!/usr/bin/env bash
-# Times Blobfold against `xxd -i` on the same 64 MiB of random bytes and prints
-# the ratio, with Blobfold's peak memory beside the input size.
+# Times Blobfold against `xxd -i` on the same random bytes (64 MiB unless
+# told otherwise), both writing a file, and prints the ratio, with Blobfold's
+# peak memory beside the input size.
 #
-#   bench/blobfold_vs_xxd.sh [build folder]     (default: build)
+#   bench/blobfold_vs_xxd.sh [build folder] [MiB]     (default: build 64)
 #
 # Needs xxd and GNU time (Debian packages xxd and time). Each program runs
 # three times; the fastest run counts.
 set -euo pipefail
 
 build=${1:-build}
+mebibytes=${2:-64}
 blobfold=$(realpath "$build/Blobfold")
 for tool in xxd /usr/bin/time; do
   command -v "$tool" > /dev/null || { echo "bench: $tool is not installed" >&2; exit 1; }
@@ -17,7 +19,7 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-head -c $((64 * 1024 * 1024)) /dev/urandom > input.bin
+head -c $((mebibytes * 1024 * 1024)) /dev/urandom > input.bin
 
 # Prints "<seconds> <peak KiB>" of the fastest of three runs of the command.
 fastest() {
@@ -35,7 +37,7 @@ fastest() {
 read -r blobfold_seconds blobfold_kib < <(fastest "$blobfold" input.bin out.asm sfx)
 read -r xxd_seconds _ < <(fastest sh -c 'xxd -i input.bin > out.txt')
 
-input_kib=$((64 * 1024))
+input_kib=$((mebibytes * 1024))
 awk -v b="$blobfold_seconds" -v x="$xxd_seconds" -v m="$blobfold_kib" -v i="$input_kib" 'BEGIN {
   printf "Blobfold: %.2f s, peak memory %d KiB (input %d KiB, %+d KiB beyond it)\n", b, m, i, m - i
   printf "xxd -i:   %.2f s\n", x

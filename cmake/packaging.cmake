@@ -1,7 +1,7 @@
 # Installation and packages.
 #
 #   cmake --install build [--prefix DIR]    programs, manual pages, documents
-#   cd build && cpack -G DEB                tonewright_1.04_amd64.deb (i386 from a 32-bit build)
+#   cd build && cpack -G DEB                tonewright_1.04_amd64.deb (i386, arm64, s390x from a cross build)
 #   cmake --build build --target windows_zip   the Windows programs in one zip
 include(GNUInstallDirs)
 # The folders an installation makes are readable by all, whatever the umask.
