@@ -55,18 +55,27 @@ void set_console_colour()
 }
 #endif
 
-void console_write(const char* text)
+namespace {
+
+// Pushes out what the stream holds and checks it: a write that failed, in
+// the copy or in the push, has left the stream's error mark.
+void push_console(const char* text)
 {
-    // A write that fails, in the copy or in the push, leaves the stream's
-    // error mark; the push is tried either way.
-    errno = 0;
-    std::fputs(text, stdout);
     std::fflush(stdout);
     if (std::ferror(stdout))
         fail_io(last_error_number(), io_write, console_name);
     std::size_t length = std::strlen(text);
     if (length > 0)
         mid_line = text[length - 1] != '\n';
+}
+
+}  // namespace
+
+void console_write(const char* text)
+{
+    errno = 0;
+    std::fputs(text, stdout);
+    push_console(text);
 }
 
 void print_failure_report(const failure_report& report)
@@ -83,10 +92,13 @@ void console_end_line()
     console_write("\n");
 }
 
+// A line and its end reach the console in one write.
 void console_line(const char* text)
 {
-    console_write(text);
-    console_end_line();
+    errno = 0;
+    std::fputs(text, stdout);
+    std::fputs("\n", stdout);
+    push_console("\n");
 }
 
 void console_line(const short_string& line)

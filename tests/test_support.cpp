@@ -55,7 +55,7 @@ run_result run_under_wine(const temp_dir& dir, const std::string& program, const
     run_result run = run_in(dir, under_wine(program) + " " + arguments);
     // Both programs print a line before anything else: no output at all is
     // a program that Wine did not start, and Wine's own words say why.
-    if (run.status != 0 && run.output.empty())
+    if (run.output.empty())
         run.output = "<Wine did not start the program: " + run.errors + ">";
     return run;
 }

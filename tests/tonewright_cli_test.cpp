@@ -136,21 +136,35 @@ TEST(TonewrightCommandLine, AClosedConsolePipeEndsTheRunWithItsErrorNumber)
     EXPECT_FALSE(file_exists(dir / "song.txt"));
 }
 
-// The second console write ends the banner's line; when it fails, the report
-// still starts a line of its own.
-TEST(TonewrightCommandLine, AFailedLineEndLeavesTheReportOnALineOfItsOwn)
+// A console write that fails ends the run there, and the report starts a
+// line of its own: after the banner's whole line (the second write is the
+// empty line), and in the middle of a pattern's line of dots (at level 2,
+// the eleventh write is the first dot after "  Pattern  0: ").
+TEST(TonewrightCommandLine, AFailedConsoleWriteLeavesTheReportOnALineOfItsOwn)
 {
     SKIP_ON_WINDOWS("strace traces Linux programs");
-    if (!test_support::can_trace())
-        GTEST_SKIP() << "strace is not installed or may not trace here";
+    SKIP_UNLESS(test_support::can_trace(), "strace is not installed or may not trace here");
+    struct failed_write {
+        std::string program;
+        int write;
+        std::string before;
+    };
+    const failed_write cases[] = {
+        {program, 2, "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n"},
+        {TONEWRIGHT_LEVEL2_PROGRAM, 11,
+         banner + reading_lines("song.mod").substr(0, reading_lines("song.mod").find("done.")) + "  Pattern  0: \n"},
+    };
     temp_dir dir;
     write_module(dir / "song.mod", one_note_module());
-    run_result run = test_support::run_in(
-        dir, test_support::with_injected_fault(test_support::launch(program) + " song.mod", "write:error=ENOSPC:when=2"));
-    EXPECT_EQ(run.status, 28);
-    EXPECT_EQ(run.output, "Tonewright v1.04 - 03.08.2007 by the Tonewright developers\n"
-                          "Runtime error 28 at $00000003\n"
-                          "standard output: No space left on device\n");
+    for (const failed_write& test : cases) {
+        run_result run = test_support::run_in(
+            dir, test_support::with_injected_fault(test_support::launch(test.program) + " song.mod",
+                                                   "write:error=ENOSPC:when=" + std::to_string(test.write)));
+        EXPECT_EQ(run.status, 28) << test.write;
+        EXPECT_EQ(run.output, test.before + "Runtime error 28 at $00000003\n"
+                                            "standard output: No space left on device\n")
+            << test.write;
+    }
 }
 
 // Names in any script, emoji among them, and a path beyond the 260

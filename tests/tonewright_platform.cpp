@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 namespace {
 
 class windows_program_present : public ::testing::Environment {
@@ -12,8 +14,12 @@ public:
     void SetUp() override
     {
         if (tonewright_session::on_windows() &&
-            !test_support::can_run_windows_program(tonewright_session::windows_program))
+            !test_support::can_run_windows_program(tonewright_session::windows_program)) {
+            // CTest knows a skipped test by GoogleTest's mark, which a skip
+            // of the whole environment does not print.
+            std::printf("[  SKIPPED ] Tonewright.exe or Wine is not here\n");
             GTEST_SKIP() << "Tonewright.exe or Wine is not here";
+        }
     }
 };
 
