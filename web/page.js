@@ -86,8 +86,15 @@ const cautionAdvice = [
     '31-sample one.'],
   [' >> Caution: The modfile ends early', 'The file was cut off; the converted song is complete only up ' +
     'to the cut. Get the whole file again.'],
-  ['*** Attention: ', 'A note below C-3 plays two octaves too high. Transpose that channel up in the ' +
-    'tracker and convert again.'],
+  [' >> Caution: More than one loop found', 'Only the last position jump in the file goes into the ' +
+    'music source. Remove the jumps you do not mean.'],
+  [' >> Caution: The loop position', 'The last position jump goes to a position the song does not have, ' +
+    'so the music source loops to the start, as a tracker plays it. Set the jump to a position the song ' +
+    'has if you meant another.'],
+  [' is too low! ***', 'A note below C-3 (a typical tracker\'s C-1) plays two octaves too high. Transpose ' +
+    'that channel up in the tracker and convert again.'],
+  [' is lost: alone in its row', 'A note alone in its row is written as $00, which reads as an empty row, ' +
+    'so the driver never plays it. Move it to another octave, or give the row another note.'],
 ];
 
 function converterRefusal(status, consoleText) {
