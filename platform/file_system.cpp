@@ -118,8 +118,7 @@ bool remove_regular_file(const char* path)
 #else
     // Through a symbolic link, the file it names is what was written.
     char named[PATH_MAX];
-    if (realpath(path, named) == nullptr)
-        return false;
-    return std::remove(named) == 0;
+    const char* file = realpath(path, named) != nullptr ? named : path;
+    return std::remove(file) == 0;
 #endif
 }

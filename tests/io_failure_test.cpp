@@ -48,4 +48,20 @@ TEST(IoFailure, TheStatusIsTheErrorNumberUpTo255)
               "Runtime error 100 at $00000004\nsong.txt: the file ended before the read was complete\n");
 }
 
+// After a text that left its line open, such as a pattern's line of dots,
+// the report starts a line of its own; after it, the console is at a line's
+// start again.
+TEST(IoFailure, TheReportStartsALineOfItsOwn)
+{
+    ::testing::internal::CaptureStdout();
+    open_console();
+    console_write("  Pattern  0: ...");
+    print_failure_report(compose_failure_report(run_ended{28, io_write, 28, "standard output"}));
+    console_write(".");
+    console_end_line();
+    EXPECT_EQ(::testing::internal::GetCapturedStdout(),
+              "  Pattern  0: ...\nRuntime error 28 at $00000003\nstandard output: " + std::string(std::strerror(28)) +
+                  "\n.\n");
+}
+
 }  // namespace
