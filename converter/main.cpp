@@ -14,10 +14,7 @@ int _dowildcard = 0;
 // taken whole and passed on as UTF-8.
 int wmain(int argc, wchar_t* argv[])
 {
-    console_speaks_utf8();
-    int status = run_tonewright(argc, utf8_arguments(argc, argv));
-    console_speaks_as_before();
-    return status;
+    return end_windows_program(run_tonewright(argc, start_windows_program(argc, argv)));
 }
 #else
 int main(int argc, char* argv[])

@@ -24,8 +24,11 @@ UINT code_page_before;
 
 }  // namespace
 
-char** utf8_arguments(int argc, wchar_t* argv[])
+char** start_windows_program(int argc, wchar_t* argv[])
 {
+    code_page_before = GetConsoleOutputCP();
+    if (code_page_before != 0)
+        SetConsoleOutputCP(CP_UTF8);
     int used = 0;
     for (int index = 0; index < argc; ++index) {
         char* text = argument_text + used;
@@ -68,17 +71,11 @@ const wchar_t* wide_path(const char* path, int slot)
     return start;
 }
 
-void console_speaks_utf8()
-{
-    code_page_before = GetConsoleOutputCP();
-    if (code_page_before != 0)
-        SetConsoleOutputCP(CP_UTF8);
-}
-
-void console_speaks_as_before()
+int end_windows_program(int status)
 {
     if (code_page_before != 0)
         SetConsoleOutputCP(code_page_before);
+    return status;
 }
 
 #endif

@@ -13,8 +13,12 @@
 
 #include <cwchar>
 
-// The command line's arguments as UTF-8, in storage that lasts the process.
-char** utf8_arguments(int argc, wchar_t* argv[]);
+// A program's start: the console window set to show UTF-8 (see below), and
+// the command line's arguments as UTF-8, in storage that lasts the process.
+char** start_windows_program(int argc, wchar_t* argv[]);
+
+// A program's end: the console window as it was; returns the status.
+int end_windows_program(int status);
 
 // A path for the wide file calls: UTF-8 turned into UTF-16. A path too long
 // for the classic limit of 260 characters is made whole and given the "\\?\"
@@ -25,7 +29,5 @@ const wchar_t* wide_path(const char* path, int slot);
 // The console window shows UTF-8 text as its characters while a program
 // runs, and its code page is set back when the program ends. Redirected
 // output is bytes, UTF-8 as written, either way.
-void console_speaks_utf8();
-void console_speaks_as_before();
 
 #endif
