@@ -16,14 +16,16 @@
 #
 # The checked builds leave all of this out: the fortified calls would slip
 # past AddressSanitizer's own checks, _FORTIFY_SOURCE needs the optimizer a
-# coverage build turns off, and the sanitizers want the shared runtime.
+# coverage build turns off, and the sanitizers want the shared runtime. So
+# does the page's build: WebAssembly has no stack protector to link, and
+# the browser keeps the program's memory apart by itself.
 #
 # Included before the targets: the flags apply to everything built after.
 # `shipped_program(<target>)` gives a program the runtime linked in, and
 # `check_shipped_program(<target>)` adds a test that checks the built program
 # for all of this from its ELF headers (cmake/check_programs.cmake).
 
-if(SANITIZE OR COVERAGE OR FUZZING)
+if(SANITIZE OR COVERAGE OR FUZZING OR EMSCRIPTEN)
   set(SHIPPED_BUILD OFF)
 else()
   set(SHIPPED_BUILD ON)
