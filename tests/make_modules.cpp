@@ -6,7 +6,7 @@
 // largest.mod is the largest module the builder makes: 128 positions playing
 // 128 patterns full of notes and effects, 31 named samples of the greatest
 // length a sample header can give. typical.mod is the size of a short game
-// tune. The others each reach one corner of the reader.
+// tune, and ends with a jump back to its start. The others each reach one corner of the reader.
 
 #include "module_builder.h"
 
@@ -29,14 +29,20 @@ int random_below(int limit)
     return static_cast<int>(random_numbers() % static_cast<unsigned>(limit));
 }
 
+constexpr int position_jump = 0xB;
+
 // Every cell a note from the period table or none, an instrument, an effect.
-void fill_pattern(mb::module& song, int pattern)
+// A tune as musicians write it has no position jumps in its patterns: with
+// them left out, the jump the tune ends with is its only one.
+void fill_pattern(mb::module& song, int pattern, bool with_jumps)
 {
     for (int row = 0; row < mb::rows; ++row)
         for (int channel = 0; channel < mb::channels; ++channel) {
             bool has_note = random_below(3) != 0;
             int effect = random_below(16);
-            int parameter = effect == 0xB ? random_below(full) : random_below(256);
+            int parameter = effect == position_jump ? random_below(full) : random_below(256);
+            if (effect == position_jump && !with_jumps)
+                effect = 0;
             mb::set_cell(song, pattern, row, channel,
                          {random_below(32), has_note ? mb::period_of(random_below(84)) : 0, effect, parameter});
         }
@@ -56,7 +62,7 @@ void name_samples(mb::module& song, unsigned words, bool with_data)
     }
 }
 
-mb::module song_of(int positions, int patterns, unsigned sample_words, bool with_data)
+mb::module song_of(int positions, int patterns, unsigned sample_words, bool with_data, bool with_jumps = true)
 {
     mb::module song;
     song.title = "made by make_modules";
@@ -64,7 +70,7 @@ mb::module song_of(int positions, int patterns, unsigned sample_words, bool with
     for (int position = 0; position < positions; ++position)
         song.order.push_back(position % patterns);
     for (int pattern = 0; pattern < patterns; ++pattern)
-        fill_pattern(song, pattern);
+        fill_pattern(song, pattern, with_jumps);
     name_samples(song, sample_words, with_data);
     return song;
 }
@@ -101,7 +107,8 @@ int main(int argc, char* argv[])
     }
     const std::string folder = argv[1];
     mb::module largest = song_of(full, full, longest_sample_words, true);
-    mb::module typical = song_of(24, 12, 4000, true);
+    mb::module typical = song_of(24, 12, 4000, true, false);
+    mb::set_cell(typical, 11, 63, 3, {0, 0, position_jump, 0});  // back to the start
     mb::module eight_channels = one_note();
     eight_channels.tracker_id = "8CHN";
     mb::module unknown_id = one_note();
