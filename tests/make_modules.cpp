@@ -30,21 +30,28 @@ int random_below(int limit)
 }
 
 constexpr int position_jump = 0xB;
+constexpr int lowest_standard_note = 24;  // C-3, the first of the three octaves every tracker has
+constexpr int standard_notes = 36;
 
 // Every cell a note from the period table or none, an instrument, an effect.
-// A tune as musicians write it has no position jumps in its patterns: with
-// them left out, the jump the tune ends with is its only one.
-void fill_pattern(mb::module& song, int pattern, bool with_jumps)
+// A tune as musicians write it keeps to the standard three octaves and has
+// no position jumps in its patterns (the jump it ends with is its only one);
+// the other modules use every note and every effect.
+void fill_pattern(mb::module& song, int pattern, bool like_a_tune)
 {
     for (int row = 0; row < mb::rows; ++row)
         for (int channel = 0; channel < mb::channels; ++channel) {
             bool has_note = random_below(3) != 0;
             int effect = random_below(16);
             int parameter = effect == position_jump ? random_below(full) : random_below(256);
-            if (effect == position_jump && !with_jumps)
-                effect = 0;
+            int instrument = random_below(32);
+            int note = random_below(84);
+            if (like_a_tune) {
+                effect = effect == position_jump ? 0 : effect;
+                note = lowest_standard_note + note % standard_notes;
+            }
             mb::set_cell(song, pattern, row, channel,
-                         {random_below(32), has_note ? mb::period_of(random_below(84)) : 0, effect, parameter});
+                         {instrument, has_note ? mb::period_of(note) : 0, effect, parameter});
         }
 }
 
@@ -62,7 +69,7 @@ void name_samples(mb::module& song, unsigned words, bool with_data)
     }
 }
 
-mb::module song_of(int positions, int patterns, unsigned sample_words, bool with_data, bool with_jumps = true)
+mb::module song_of(int positions, int patterns, unsigned sample_words, bool with_data, bool like_a_tune = false)
 {
     mb::module song;
     song.title = "made by make_modules";
@@ -70,7 +77,7 @@ mb::module song_of(int positions, int patterns, unsigned sample_words, bool with
     for (int position = 0; position < positions; ++position)
         song.order.push_back(position % patterns);
     for (int pattern = 0; pattern < patterns; ++pattern)
-        fill_pattern(song, pattern, with_jumps);
+        fill_pattern(song, pattern, like_a_tune);
     name_samples(song, sample_words, with_data);
     return song;
 }
@@ -107,7 +114,7 @@ int main(int argc, char* argv[])
     }
     const std::string folder = argv[1];
     mb::module largest = song_of(full, full, longest_sample_words, true);
-    mb::module typical = song_of(24, 12, 4000, true, false);
+    mb::module typical = song_of(24, 12, 4000, true, true);
     mb::set_cell(typical, 11, 63, 3, {0, 0, position_jump, 0});  // back to the start
     mb::module eight_channels = one_note();
     eight_channels.tracker_id = "8CHN";
