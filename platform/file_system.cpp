@@ -23,9 +23,11 @@ file_facts no_file()
 }
 
 #ifdef _WIN32
+}  // namespace
+
 // By path, Windows' own attribute call: the runtime's stat refuses a path
 // with the "\\?\" prefix of a long path, as it refuses wildcards.
-file_facts facts_of_path(const char* path)
+file_facts look_up_file(const char* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
     if (!GetFileAttributesExW(wide_path(path, 0), GetFileExInfoStandard, &attributes))
@@ -37,7 +39,7 @@ file_facts facts_of_path(const char* path)
 }
 
 // An open file: the 64-bit form, so a file of 2 GiB and more shows its size.
-file_facts facts_of_open_file(std::FILE* file)
+file_facts look_up_open_file(std::FILE* file)
 {
     struct _stat64 status {};
     if (_fstat64(_fileno(file), &status) != 0)
@@ -56,22 +58,22 @@ file_facts facts_of(int status_result, const struct stat& status)
     return file_facts{true, regular, directory, static_cast<std::int64_t>(status.st_size)};
 }
 
-file_facts facts_of_path(const char* path)
+}  // namespace
+
+file_facts look_up_file(const char* path)
 {
     struct stat status {};
     int result = stat(path, &status);
     return facts_of(result, status);
 }
 
-file_facts facts_of_open_file(std::FILE* file)
+file_facts look_up_open_file(std::FILE* file)
 {
     struct stat status {};
     int result = fstat(fileno(file), &status);
     return facts_of(result, status);
 }
 #endif
-
-}  // namespace
 
 std::FILE* open_file(const char* path, const char* mode)
 {
@@ -84,16 +86,6 @@ std::FILE* open_file(const char* path, const char* mode)
 #else
     return std::fopen(path, mode);
 #endif
-}
-
-file_facts look_up_file(const char* path)
-{
-    return facts_of_path(path);
-}
-
-file_facts look_up_open_file(std::FILE* file)
-{
-    return facts_of_open_file(file);
 }
 
 bool cut_file(const char* path, std::int64_t length)

@@ -13,8 +13,10 @@
 
 #include <cwchar>
 
-// A program's start: the console window set to show UTF-8 (see below), and
-// the command line's arguments as UTF-8, in storage that lasts the process.
+// A program's start: the console window set to show UTF-8 text as its
+// characters while the program runs (redirected output is bytes, UTF-8 as
+// written, either way), and the command line's arguments as UTF-8, in
+// storage that lasts the process.
 char** start_windows_program(int argc, wchar_t* argv[]);
 
 // A program's end: the console window as it was; returns the status.
@@ -25,9 +27,5 @@ int end_windows_program(int status);
 // prefix, which lifts the limit. Each of the two slots keeps its path until
 // that slot is used again, so two paths can be held at once.
 const wchar_t* wide_path(const char* path, int slot);
-
-// The console window shows UTF-8 text as its characters while a program
-// runs, and its code page is set back when the program ends. Redirected
-// output is bytes, UTF-8 as written, either way.
 
 #endif
