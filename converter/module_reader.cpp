@@ -131,13 +131,13 @@ void read_string(short_string& string, int size)
     }
 }
 
-// A count of 16-bit words, stored in bytes and kept in 16 bits.
-std::uint16_t read_word_as_bytes()
+// A count of 16-bit words, in bytes: up to 65,535 words, 131,070 bytes.
+std::uint32_t read_word_as_bytes()
 {
     module.read_buffer[0] = read_byte();
     module.read_buffer[1] = read_byte();
-    unsigned words = (module.read_buffer[0] << byte_bits) | module.read_buffer[1];
-    return static_cast<std::uint16_t>(words * 2);
+    std::uint32_t words = (static_cast<std::uint32_t>(module.read_buffer[0]) << byte_bits) | module.read_buffer[1];
+    return words * 2;
 }
 
 void read_sample(sample_type& sample)
@@ -158,9 +158,9 @@ void append_number(short_string& string, int number)
     append(string, digits);
 }
 
-[[noreturn]] void refuse_module(const short_string& line)
+[[noreturn]] void refuse_module(message_kind kind, const short_string& line)
 {
-    console_line(line);
+    print_message(kind, line);
     end_run(exit_module_refused);
 }
 
@@ -174,7 +174,7 @@ void check_module_fits_model()
         append(line, " >> Error: The song length ");
         append_number(line, song.song_length);
         append(line, " is above 128; the module cannot be converted.");
-        refuse_module(line);
+        refuse_module(message_song_too_long, line);
     }
     for (int position = 0; position < song.song_length; ++position) {
         std::uint8_t pattern = song.pattern_positions[position];
@@ -185,14 +185,15 @@ void check_module_fits_model()
         append(line, " names pattern ");
         append_number(line, pattern);
         append(line, ", above 127; the module cannot be converted.");
-        refuse_module(line);
+        refuse_module(message_pattern_beyond_model, line);
     }
 }
 
 // Cells are read four to a row, so a module of another channel count would
-// come out misaligned: it is refused before any pattern is read. An id that
-// no tracker writes earns a caution, for the file may be no module at all;
-// it is converted all the same.
+// come out misaligned: it is refused before any pattern is read, as is one
+// whose patterns start later than a four-channel module's. An id that no
+// tracker writes earns a caution, for the file may be no module at all; it
+// is converted all the same.
 void check_tracker_id()
 {
     tracker_id_kind kind = classify_tracker_id(song.tracker_id);
@@ -201,17 +202,24 @@ void check_tracker_id()
     short_string line;
     clear(line);
     if (kind == other_channel_id) {
+        int channels = channels_named_by(song.tracker_id);
         append(line, " >> Error: The module has ");
-        append_number(line, channels_named_by(song.tracker_id));
-        append(line, " channels (tracker id \"");
+        append_number(line, channels);
+        append(line, channels == 1 ? " channel (tracker id \"" : " channels (tracker id \"");
         append(line, song.tracker_id.text);
         append(line, "\"); only four-channel modules can be converted.");
-        refuse_module(line);
+        refuse_module(message_channel_count, line);
+    }
+    if (kind == longer_header_id) {
+        append(line, " >> Error: The module has the layout of tracker id \"");
+        append(line, song.tracker_id.text);
+        append(line, "\", four bytes longer than a four-channel module's header; it cannot be converted.");
+        refuse_module(message_longer_header, line);
     }
     append(line, " >> Caution: Unknown tracker id \"");
     append(line, printable_tracker_id(song.tracker_id).text);
     append(line, "\"; the file may not be a four-channel module with 31 samples.");
-    console_line(line);
+    print_message(message_unknown_tracker_id, line);
 }
 
 //   field       value
@@ -237,7 +245,8 @@ void apply_position_jump(const tone_type& tone)
     if (tone.effect != position_jump)
         return;
     if (song.loop_position != 0)
-        console_line(" >> Caution: More than one loop found in modfile, so I am taking the last one.");
+        print_message(message_more_than_one_loop,
+                      " >> Caution: More than one loop found in modfile, so I am taking the last one.");
     song.loop_position = static_cast<std::uint8_t>((tone.effect_x << nibble_bits) | tone.effect_y);
 }
 
@@ -297,7 +306,8 @@ void read_module(const char* input_path)
     for (int pattern = 0; pattern <= song.highest_pattern; ++pattern)
         read_pattern(pattern);
     if (module.ended_early)
-        console_line(" >> Caution: The modfile ends early; missing data repeats the last bytes read.");
+        print_message(message_ends_early,
+                      " >> Caution: The modfile ends early; missing data repeats the last bytes read.");
 
     close_module();
     console_progress("done.");

@@ -35,14 +35,15 @@ struct pattern_type {
     bool used;  // some played order position names this pattern
 };
 
-// One sample header; the sizes are in bytes.
+// One sample header; the sizes are in bytes, the file's word counts doubled
+// (up to 131,070).
 struct sample_type {
     short_string name;
-    std::uint16_t length;
+    std::uint32_t length;
     std::uint8_t finetune;
     std::uint8_t volume;
-    std::uint16_t repeat_position;
-    std::uint16_t repeat_length;
+    std::uint32_t repeat_position;
+    std::uint32_t repeat_length;
 };
 
 struct Song {

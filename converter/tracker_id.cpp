@@ -6,11 +6,23 @@ namespace {
 
 constexpr std::size_t id_length = 4;
 
-const char* const four_channel_ids[] = {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN", "N.T."};
+const char* const four_channel_ids[] = {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN",
+                                        "N.T.", "TDZ4", ".M.K", "LARD", "NSMS"};
 
-// Ids that name eight channels by a tracker's name rather than by digits.
-const char* const eight_channel_ids[] = {"FLT8", "OCTA", "OKTA", "CD81"};
-constexpr int eight_channels = 8;
+// Ids that name their channel count by a tracker's name rather than in the
+// "nCHN" and "nnCH" forms.
+struct named_channel_count {
+    const char* id;
+    int channels;
+};
+
+const named_channel_count named_channel_counts[] = {
+    {"FLT8", 8}, {"OCTA", 8}, {"OKTA", 8}, {"CD81", 8}, {"CD61", 6}, {"FA06", 6},
+    {"FA08", 8}, {"TDZ1", 1}, {"TDZ2", 2}, {"TDZ3", 3},
+};
+
+// Four channels, but four more bytes after the id before the patterns.
+constexpr char four_bytes_longer_id[] = "FA04";
 
 constexpr char first_printable = 32;
 constexpr char last_printable = 126;
@@ -49,9 +61,9 @@ int channels_named_by(const short_string& id)
 {
     if (id.length != id_length)
         return 0;
-    for (const char* eight_channel_id : eight_channel_ids)
-        if (std::strcmp(id.text, eight_channel_id) == 0)
-            return eight_channels;
+    for (const named_channel_count& named : named_channel_counts)
+        if (std::strcmp(id.text, named.id) == 0)
+            return named.channels;
     int channels = channels_of_one_digit_form(id.text);
     return channels != 0 ? channels : channels_of_two_digit_form(id.text);
 }
@@ -61,6 +73,8 @@ tracker_id_kind classify_tracker_id(const short_string& id)
     for (const char* four_channel : four_channel_ids)
         if (std::strcmp(id.text, four_channel) == 0)
             return four_channel_id;
+    if (std::strcmp(id.text, four_bytes_longer_id) == 0)
+        return longer_header_id;
     return channels_named_by(id) != 0 ? other_channel_id : unknown_id;
 }
 

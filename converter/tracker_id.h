@@ -8,6 +8,7 @@
 enum tracker_id_kind {
     four_channel_id,   // M.K. and the other ids of four-channel modules
     other_channel_id,  // an id that names a channel count other than four
+    longer_header_id,  // four channels, but a header longer than the format's
     unknown_id,        // an id no tracker is known to write
 };
 

@@ -18,12 +18,21 @@ protected:
     void SetUp() override { song = Song{}; }
 
     // Reads the bytes as a module file and returns what the reader printed.
+    // A read that ends the run leaves nothing behind for the next test:
+    // standard output is given back and the module closed.
     std::string read(const std::vector<std::uint8_t>& bytes)
     {
         std::string path = dir / "song.mod";
         test_support::write_file(path, bytes);
         ::testing::internal::CaptureStdout();
-        read_module(path.c_str());
+        try {
+            read_module(path.c_str());
+        } catch (const run_ended& end) {
+            std::string printed = ::testing::internal::GetCapturedStdout();
+            release_module();
+            ADD_FAILURE() << "the read ended the run with status " << end.status << " after:\n" << printed;
+            return printed;
+        }
         return ::testing::internal::GetCapturedStdout();
     }
 
@@ -79,23 +88,29 @@ TEST_F(ModuleReader, EmptyTitleAndTrackerId)
     EXPECT_STREQ(song.tracker_id.text, "");
 }
 
-TEST_F(ModuleReader, WordsAreDoubledAndKeptInSixteenBits)
+// Word counts up to 65,535 give up to 131,070 bytes, in all three fields.
+TEST_F(ModuleReader, WordsAreDoubledInFull)
 {
+    struct doubled {
+        unsigned words;
+        std::uint32_t bytes;
+    };
+    const doubled cases[] = {{0, 0}, {1, 2}, {0x1234, 9320}, {32767, 65534}, {32768, 65536}, {65535, 131070}};
     mb::module module;
-    module.samples[0].length_words = 0x1234;
-    module.samples[1].length_words = 0x7FFF;
-    module.samples[2].length_words = 0x8000;
-    module.samples[3].length_words = 0xFFFF;
-    module.samples[4].repeat_start_words = 0x0100;
-    module.samples[4].repeat_length_words = 0x0001;
+    int slot = 0;
+    for (const doubled& test : cases) {
+        module.samples[slot++].length_words = test.words;
+        module.samples[slot++].repeat_start_words = test.words;
+        module.samples[slot++].repeat_length_words = test.words;
+    }
     module.patterns.push_back(mb::empty_pattern());
     read(mb::build(module));
-    EXPECT_EQ(song.samples[1].length, 9320);
-    EXPECT_EQ(song.samples[2].length, 65534);
-    EXPECT_EQ(song.samples[3].length, 0);
-    EXPECT_EQ(song.samples[4].length, 65534);
-    EXPECT_EQ(song.samples[5].repeat_position, 512);
-    EXPECT_EQ(song.samples[5].repeat_length, 2);
+    slot = 1;
+    for (const doubled& test : cases) {
+        EXPECT_EQ(song.samples[slot++].length, test.bytes) << test.words;
+        EXPECT_EQ(song.samples[slot++].repeat_position, test.bytes) << test.words;
+        EXPECT_EQ(song.samples[slot++].repeat_length, test.bytes) << test.words;
+    }
 }
 
 TEST_F(ModuleReader, FinetuneKeepsItsLowNibbleAndVolumeStaysAsStored)

@@ -47,6 +47,37 @@ TEST(Report, WholeFileOfARunMatchesTheExpectedReport)
     EXPECT_EQ(read_file(dir / "listing.txt"), read_file(std::string(SOURCE_DIR) + "/tests/fixtures/listing.txt"));
 }
 
+// Word counts of 32,767, 32,768 and 65,535 in each of the three size fields:
+// every size in full, up to 131,070 bytes. Sample 2, 65,536 bytes long and
+// without a name, is listed.
+TEST(Report, SampleSizesAreShownInFull)
+{
+    temp_dir dir;
+    write_module(dir / "plain.mod", one_note_module());
+    mb::module module = one_note_module();
+    const unsigned words[] = {32767, 32768, 65535};
+    for (int slot = 0; slot < 3; ++slot) {
+        module.samples[slot].length_words = words[slot];
+        module.samples[slot].repeat_start_words = words[(slot + 1) % 3];
+        module.samples[slot].repeat_length_words = words[(slot + 2) % 3];
+    }
+    write_module(dir / "sizes.mod", module);
+    ASSERT_EQ(tonewright(dir, "plain.mod").status, 0);
+    ASSERT_EQ(tonewright(dir, "sizes.mod").status, 0);
+    std::string expected = read_file(dir / "plain.txt");
+    expected.replace(expected.find("Samples:\n\n") + 10, 0,
+                     "Sample 01: \"\"\n"
+                     "Length: 65534 bytes - Finetune: $00 - Volume: $00\n"
+                     "Repeat position: 65536 bytes - Repeat length: 131070 bytes\n\n"
+                     "Sample 02: \"\"\n"
+                     "Length: 65536 bytes - Finetune: $00 - Volume: $00\n"
+                     "Repeat position: 131070 bytes - Repeat length: 65534 bytes\n\n"
+                     "Sample 03: \"\"\n"
+                     "Length: 131070 bytes - Finetune: $00 - Volume: $00\n"
+                     "Repeat position: 65534 bytes - Repeat length: 65536 bytes\n\n");
+    EXPECT_EQ(read_file(dir / "sizes.txt"), expected);
+}
+
 TEST(Report, AnEmptySongListsNoSampleNoPositionAndNoPattern)
 {
     temp_dir dir;

@@ -95,17 +95,18 @@ TEST(TonewrightReading, ASongLongerThanTheModelIsRefused)
 
 TEST(TonewrightReading, APlayedPatternBeyondTheModelIsRefused)
 {
-    temp_dir dir;
-    mb::module module = one_note_module();
-    module.song_length = 3;
-    module.order = {0, 0, 200};
-    write_bytes(dir, mb::build(module));
-    run_result run = tonewright(dir, "song.mod");
-    EXPECT_EQ(run.status, 65);
-    EXPECT_EQ(run.output,
-              banner + order_lines +
-                  " >> Error: Order position 2 names pattern 200, above 127; the module cannot be converted.\n");
-    EXPECT_FALSE(file_exists(dir / "song.asm"));
+    for (int pattern : {128, 200, 255}) {
+        temp_dir dir;
+        mb::module module = one_note_module();
+        module.song_length = 3;
+        module.order = {0, 0, pattern};
+        write_bytes(dir, mb::build(module));
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, 65) << pattern;
+        EXPECT_EQ(run.output, banner + order_lines + " >> Error: Order position 2 names pattern " +
+                                  std::to_string(pattern) + ", above 127; the module cannot be converted.\n");
+        EXPECT_FALSE(file_exists(dir / "song.asm")) << pattern;
+    }
 }
 
 // At the model's bounds: all 128 positions played, or an unplayed position
@@ -154,24 +155,31 @@ run_result convert_with_id(const temp_dir& dir, const std::string& id)
 }
 
 // Cells are read four to a row, so a module of another channel count is
-// refused as soon as its id is read, before any pattern.
+// refused as soon as its id is read, before any pattern; so is a module whose
+// patterns start four bytes later than a four-channel module's.
 TEST(TonewrightReading, ModulesOfOtherChannelCountsAreRefused)
 {
     struct refused {
         std::string id;
-        int channels;
+        int channels;  // 0: the longer header
     };
     const refused cases[] = {
-        {"1CHN", 1}, {"6CHN", 6},  {"9CHN", 9},  {"01CH", 1},  {"10CH", 10}, {"99CH", 99},
-        {"08CN", 8}, {"32CN", 32}, {"FLT8", 8},  {"OCTA", 8},  {"OKTA", 8},  {"CD81", 8},
+        {"1CHN", 1}, {"6CHN", 6},  {"9CHN", 9},  {"01CH", 1},  {"10CH", 10}, {"99CH", 99}, {"08CN", 8},
+        {"32CN", 32}, {"FLT8", 8}, {"OCTA", 8},  {"OKTA", 8},  {"CD81", 8},  {"CD61", 6},  {"FA06", 6},
+        {"FA08", 8}, {"TDZ1", 1},  {"TDZ2", 2},  {"TDZ3", 3},  {"FA04", 0},
     };
     for (const refused& test : cases) {
         temp_dir dir;
         run_result run = convert_with_id(dir, test.id);
+        std::string count = std::to_string(test.channels) + (test.channels == 1 ? " channel" : " channels");
+        std::string error =
+            test.channels == 0
+                ? " >> Error: The module has the layout of tracker id \"FA04\", four bytes longer than a "
+                  "four-channel module's header; it cannot be converted.\n"
+                : " >> Error: The module has " + count + " (tracker id \"" + test.id +
+                      "\"); only four-channel modules can be converted.\n";
         EXPECT_EQ(run.status, 65) << test.id;
-        EXPECT_EQ(run.output, banner + order_lines + " Reading Tracker-ID string...\n >> Error: The module has " +
-                                  std::to_string(test.channels) + " channels (tracker id \"" + test.id +
-                                  "\"); only four-channel modules can be converted.\n");
+        EXPECT_EQ(run.output, banner + order_lines + " Reading Tracker-ID string...\n" + error);
         EXPECT_FALSE(file_exists(dir / "song.txt")) << test.id;
         EXPECT_FALSE(file_exists(dir / "song.asm")) << test.id;
     }
@@ -179,7 +187,8 @@ TEST(TonewrightReading, ModulesOfOtherChannelCountsAreRefused)
 
 TEST(TonewrightReading, FourChannelIdsAreConvertedWithoutACaution)
 {
-    for (const char* id : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN", "N.T."}) {
+    for (const char* id : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN", "N.T.", "TDZ4", ".M.K", "LARD",
+                           "NSMS"}) {
         temp_dir dir;
         run_result run = convert_with_id(dir, id);
         EXPECT_EQ(run.status, 0) << id;
@@ -203,6 +212,8 @@ TEST(TonewrightReading, AnUnknownIdIsConvertedWithACaution)
         {"00CH", "00CH", "00CH"},
         {"2000", "2000", "2000"},
         {"m.k.", "m.k.", "m.k."},
+        {"FEST", "FEST", "FEST"},
+        {"EXO4", "EXO4", "EXO4"},
     };
     for (const unknown& test : cases) {
         temp_dir dir;
