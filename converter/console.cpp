@@ -19,15 +19,26 @@ constexpr char console_name[] = "standard output";
 // whose write failed is taken as not written: the report of the failure
 // starts its line as the text before it left it.
 bool mid_line;
+
+// Nothing is written: the program that runs the converter's steps keeps
+// standard output for itself.
+bool quiet;
 }
 
 void open_console()
 {
     std::clearerr(stdout);
     mid_line = false;
+    quiet = false;
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
+}
+
+void open_quiet_console()
+{
+    open_console();
+    quiet = true;
 }
 
 #ifdef _WIN32
@@ -73,6 +84,8 @@ void push_console(const char* text)
 
 void console_write(const char* text)
 {
+    if (quiet)
+        return;
     errno = 0;
     std::fputs(text, stdout);
     push_console(text);
@@ -80,6 +93,8 @@ void console_write(const char* text)
 
 void print_failure_report(const failure_report& report)
 {
+    if (quiet)
+        return;
     if (mid_line)
         std::fputs("\n", stdout);
     std::printf("%s\n%s: %s%s\n", report.first_line, report.file_name, report.description, report.hint);
@@ -95,6 +110,8 @@ void console_end_line()
 // A line and its end reach the console in one write.
 void console_line(const char* text)
 {
+    if (quiet)
+        return;
     errno = 0;
     std::fputs(text, stdout);
     std::fputs("\n", stdout);
@@ -104,6 +121,17 @@ void console_line(const char* text)
 void console_line(const short_string& line)
 {
     console_line(line.text);
+}
+
+void print_message(message_kind kind, const char* line)
+{
+    console_line(line);
+    note_message(kind, line);
+}
+
+void print_message(message_kind kind, const short_string& line)
+{
+    print_message(kind, line.text);
 }
 
 void console_progress(const char* line)

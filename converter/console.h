@@ -4,10 +4,11 @@
 // checked at once, so a console that cannot be written (a full device) ends
 // the run like any other failed write.
 //
-// State of a run: the stream's error mark and whether the last text left
-// its line open; open_console sets both back.
+// State of a run: the stream's error mark, whether the last text left its
+// line open, and whether the console is quiet; open_console sets them back.
 
 #include "io_failure.h"
+#include "message_kinds.h"
 #include "short_string.h"
 
 // How much progress the converter reports, fixed in the build: progress lines
@@ -25,6 +26,11 @@ constexpr int verbosity = TONEWRIGHT_VERBOSITY;
 // ending the program with a signal.
 void open_console();
 
+// The console of a program that reads a module for its own ends
+// (Toneproof): nothing reaches standard output, and the kinds of the
+// messages and the reason of a refusal are noted all the same.
+void open_quiet_console();
+
 // Bright white on the background already set; only on a terminal.
 void set_console_colour();
 
@@ -32,6 +38,10 @@ void console_write(const char* text);  // no line end
 void console_line(const char* text);
 void console_line(const short_string& line);
 void console_end_line();
+
+// A caution, warning or error: the line, its kind noted (message_kinds.h).
+void print_message(message_kind kind, const short_string& line);
+void print_message(message_kind kind, const char* line);
 
 // The report of a failed run, on a line of its own. Its writes are not
 // checked: when the console is what failed, only the status is left to tell.

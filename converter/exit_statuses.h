@@ -5,4 +5,4 @@
 constexpr int exit_complete = 0;
 constexpr int exit_usage = 1;
 constexpr int exit_module_refused = 65;      // beyond the song model, or not four channels
-constexpr int exit_output_over_input = 73;    // an output name is the input file itself
+constexpr int exit_output_refused = 73;  // an output name is the input file itself, or leaves its folder

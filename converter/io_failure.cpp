@@ -1,6 +1,8 @@
 #include "io_failure.h"
 
 #include "hex_forms.h"
+#include "message_kinds.h"
+#include "short_string.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -49,4 +51,15 @@ failure_report compose_failure_report(const run_ended& end)
     report.description = describe(end.error_number);
     report.hint = hint_for(end);
     return report;
+}
+
+void note_failure_report(const failure_report& report)
+{
+    short_string line;
+    clear(line);
+    append(line, report.file_name);
+    append(line, ": ");
+    append(line, report.description);
+    append(line, report.hint);
+    note_message(message_io_failure, line.text);
 }

@@ -26,3 +26,6 @@ struct failure_report {
 };
 
 failure_report compose_failure_report(const run_ended& end);
+
+// Notes the report's second line as the reason the run ended (message_kinds.h).
+void note_failure_report(const failure_report& report);

@@ -47,7 +47,7 @@ const tone_type& cell_of(int pattern, int voice, int row)
 }
 
 // "*** Attention: Pattern $PP Voice $VV Position $RR <what> ***", after a bell.
-void warn_about_cell(int pattern, int voice, int row, const char* what)
+void warn_about_cell(message_kind kind, int pattern, int voice, int row, const char* what)
 {
     short_string line;
     clear(line);
@@ -58,12 +58,12 @@ void warn_about_cell(int pattern, int voice, int row, const char* what)
     append(line, " Position $");
     append(line, hex2(static_cast<std::uint8_t>(row)).text);
     append(line, what);
-    console_line(line);
+    print_message(kind, line);
 }
 
 void warn_too_low(int pattern, int voice, int row)
 {
-    warn_about_cell(pattern, voice, row, " is too low! ***");
+    warn_about_cell(message_too_low, pattern, voice, row, " is too low! ***");
 }
 
 // A row's bytes are its notes in voice order, and $00 also starts an empty
@@ -71,7 +71,7 @@ void warn_too_low(int pattern, int voice, int row)
 // an empty row, and the driver never plays it.
 void warn_lost(int pattern, int voice, int row)
 {
-    warn_about_cell(pattern, voice, row, " is lost: alone in its row, $00 reads as an empty row! ***");
+    warn_about_cell(message_lost, pattern, voice, row, " is lost: alone in its row, $00 reads as an empty row! ***");
 }
 
 // Transpose, then replace drums, then mark a continuation.
@@ -176,7 +176,7 @@ void caution_loop_beyond_song()
     append(line, " is beyond the song's last position $");
     append(line, hex2(last_position).text);
     append(line, "; the music source loops to position $00.");
-    console_line(line);
+    print_message(message_loop_beyond_song, line);
 }
 
 // The equates and the script: one entry per played position, naming the

@@ -29,15 +29,20 @@ void write_text(output_file& file, const char* text)
         fail_io(last_error_number(), io_write, file.name);
 }
 
-void write_empty_line(output_file& file)
+void end_line(output_file& file)
 {
     write_text(file, "\n");
+}
+
+void write_empty_line(output_file& file)
+{
+    end_line(file);
 }
 
 void write_line(output_file& file, const char* text)
 {
     write_text(file, text);
-    write_empty_line(file);
+    end_line(file);
 }
 
 // A close that fails may have lost the last bytes: the file is unfinished.

@@ -18,7 +18,8 @@ struct output_file {
 
 void create_output_file(output_file& file, const char* name);
 void write_text(output_file& file, const char* text);
-void write_line(output_file& file, const char* text);
+void write_line(output_file& file, const char* text);  // the text and its line end
+void end_line(output_file& file);                       // the line end alone
 void write_empty_line(output_file& file);
 void close_output_file(output_file& file);
 

@@ -224,7 +224,7 @@ void write_effect_line(const effect_line& line)
             write_text(report, " ");
         write_text(report, line.right);
     }
-    write_empty_line(report);
+    end_line(report);
 }
 
 void write_effect_reference()

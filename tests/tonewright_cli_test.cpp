@@ -56,6 +56,54 @@ TEST(TonewrightCommandLine, OutputNamesReplaceTheLastThreeCharacters)
     }
 }
 
+// The cut never reaches into the folder ("songs/xm" would write "songstxt"
+// above it) nor into a character ("S\xC3\xB4ng" would write "S\xC3txt"):
+// refused before the module is read, with nothing written anywhere. A
+// three-character name in a folder stays there. Windows also takes "\\"
+// and ":" as separators.
+TEST(TonewrightCommandLine, OutputNamesStayBesideTheModuleAndAreValidText)
+{
+    struct naming {
+        std::string input;
+        bool refused_on_linux, refused_on_windows;
+        std::string report, music_source;  // when converted
+    };
+    const naming cases[] = {
+        {"songs/xm", true, true, "", ""},
+        {"a/bc", true, true, "", ""},
+        {"a/b", true, true, "", ""},
+        {"songs/", true, true, "", ""},
+        {"xm", false, false, "txt", "asm"},
+        {"songs/a.b", false, false, "songs/txt", "songs/asm"},
+        {"S\xC3\xB4ng", true, true, "", ""},
+        {"S\xC3\xB4n", false, false, "Stxt", "Sasm"},
+        {"C:xm", false, true, "Ctxt", "Casm"},
+        {"songs\\xm", false, true, "songstxt", "songsasm"},
+    };
+    for (const naming& test : cases) {
+        temp_dir dir;
+        std::filesystem::create_directories(dir / "songs");
+        std::filesystem::create_directories(dir / "a");
+        if (test.input.back() != '/')
+            write_module(dir / test.input, one_note_module());
+        run_result run = tonewright(dir, quote(test.input));
+        if (on_windows() ? test.refused_on_windows : test.refused_on_linux) {
+            EXPECT_EQ(run.status, 73) << test.input;
+            EXPECT_EQ(run.output, banner + " >> Error: The output names cannot be made from \"" + test.input +
+                                      "\": cutting its last three characters would leave its folder or split a "
+                                      "character; nothing was written.\n");
+            std::size_t files = 0;
+            for (auto at = std::filesystem::recursive_directory_iterator(dir.path); at != decltype(at){}; ++at)
+                files += at->is_regular_file() ? 1 : 0;
+            EXPECT_EQ(files, test.input.back() == '/' ? 0u : 1u) << test.input;
+            continue;
+        }
+        EXPECT_EQ(run.status, 0) << test.input;
+        EXPECT_TRUE(file_exists(dir / test.report)) << test.input;
+        EXPECT_TRUE(file_exists(dir / test.music_source)) << test.input;
+    }
+}
+
 TEST(TonewrightCommandLine, AnEmptyArgumentIsAPathThatCannotBeOpened)
 {
     temp_dir dir;
@@ -181,8 +229,8 @@ TEST(TonewrightCommandLine, NamesInAnyScriptAndLongPathsGiveTheSameFiles)
                                  "\xD0\xBF\xD0\xB5\xD1\x81\xD0\xBD\xD1\x8F.",  // Cyrillic
                                  "\xF0\x9F\x8E\xB5 tune.",                       // an emoji
                                  long_folder + "/" + std::string(100, 'c') + "."};
+    ASSERT_GT(stems[3].size(), 300u);
     for (const std::string& stem : stems) {
-        ASSERT_GE(stem.size() + 3, stem == stems[3] ? 300u : 0u);
         write_module(stem[0] == '/' ? stem + "mod" : dir / (stem + "mod"), one_note_module());
         run_result run = tonewright(dir, quote(stem + "mod"));
         EXPECT_EQ(run.status, 0) << stem;
