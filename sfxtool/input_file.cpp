@@ -1,6 +1,9 @@
 #include "input_file.h"
 
 #include "file_system.h"
+#include "message_kinds.h"
+
+#include <string>
 
 std::FILE* open_input(const char* input_path)
 {
@@ -11,7 +14,7 @@ std::FILE* open_input(const char* input_path)
         input = nullptr;
     }
     if (input == nullptr)
-        std::printf("Unable to open file %s\n", input_path);
+        print_message(message_input_not_opened, ("Unable to open file " + std::string(input_path)).c_str());
     return input;
 }
 

@@ -1,9 +1,11 @@
 #include "listing_writer.h"
 
 #include "file_system.h"
+#include "message_kinds.h"
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 // The block appended for an input of n bytes, every line ending in CR LF:
 //
@@ -14,9 +16,10 @@
 // Ten values a line, commas only between values, each value "$" and one or
 // two uppercase hex digits. The listing is opened for appending, so nothing
 // already there is lost. A listing whose last line lacks its line end gets
-// one first, so the label starts a line of its own. Should a write or the
-// close fail, the listing is cut back to what it held (or removed, when this
-// run created it): it never keeps part of a block.
+// one first, so the label starts a line of its own. A listing that holds a
+// NUL byte is no text and gets nothing. Should a write or the close fail,
+// the listing is cut back to what it held (or removed, when this run created
+// it): it never keeps part of a block.
 //
 // On Windows the listing is a text stream: the runtime turns each line feed
 // written into CR LF. Elsewhere it is opened as bytes and CR LF is written
@@ -118,19 +121,40 @@ struct listing_before {
     std::int64_t length;
 };
 
-// True when the listing holds text whose last line has no line end. A last
-// byte that cannot be read counts as no line end: an empty line does no
-// harm, a label glued to the end of a line does.
-bool ends_mid_line(const char* listing_path, const listing_before& before)
+// What a read of the whole listing found: a NUL byte, which no text holds
+// (the listing would be a binary file, such as the sound effect named in the
+// wrong place), and whether its last line lacks its line end.
+struct listing_scan {
+    bool holds_nul;
+    bool ends_mid_line;
+};
+
+// Only a regular file is read: a device or a pipe would give no end, or
+// bytes meant for another. A listing that cannot be read counts as ending
+// mid-line: an empty line does no harm, a label glued to the end of a line
+// does.
+listing_scan scan_listing(const char* listing_path)
 {
-    if (!before.regular || before.length == 0)
-        return false;
+    listing_scan scan{false, false};
+    file_facts facts = look_up_file(listing_path);
+    if (!facts.regular || facts.size == 0)
+        return scan;
     std::FILE* listing = open_file(listing_path, "rb");
-    if (listing == nullptr)
-        return true;
-    int last = std::fseek(listing, -1, SEEK_END) == 0 ? std::fgetc(listing) : EOF;
+    if (listing == nullptr || !look_up_open_file(listing).regular) {
+        if (listing != nullptr)
+            std::fclose(listing);
+        scan.ends_mid_line = true;
+        return scan;
+    }
+    int last = EOF;
+    std::size_t count;
+    while (!scan.holds_nul && (count = std::fread(output.chunk, 1, chunk_size, listing)) > 0) {
+        scan.holds_nul = std::memchr(output.chunk, '\0', count) != nullptr;
+        last = static_cast<unsigned char>(output.chunk[count - 1]);
+    }
+    scan.ends_mid_line = std::ferror(listing) != 0 || (last != EOF && last != '\n');
     std::fclose(listing);
-    return last != '\n';
+    return scan;
 }
 
 void restore_listing(const char* listing_path, const listing_before& before)
@@ -146,22 +170,29 @@ void restore_listing(const char* listing_path, const listing_before& before)
 listing_result write_listing(const char* listing_path, const char* label, const unsigned char* buffer,
                              std::int32_t input_length)
 {
-    listing_result result{0, false, false};
+    listing_result result{listing_appended, 0};
     std::printf("Writing file %s\n", listing_path);
+    listing_scan scan = scan_listing(listing_path);
+    if (scan.holds_nul) {
+        print_message(message_listing_not_text,
+                      ("Listing file is not text (it holds a NUL byte): " + std::string(listing_path)).c_str());
+        result.outcome = listing_not_text;
+        return result;
+    }
     listing_before before{look_up_file(listing_path).exists, false, 0};
     output.file = open_file(listing_path, listing_mode);
     if (output.file == nullptr) {
-        std::printf("Unable to open output file %s\n", listing_path);
+        print_message(message_listing_not_opened, ("Unable to open output file " + std::string(listing_path)).c_str());
+        result.outcome = listing_not_opened;
         return result;
     }
-    result.opened = true;
     output.filled = 0;
     output.failed = false;
     file_facts opened = look_up_open_file(output.file);
     before.regular = opened.regular;
     before.length = opened.size;
 
-    if (ends_mid_line(listing_path, before))
+    if (scan.ends_mid_line)
         put_bytes(line_end, sizeof line_end - 1);
     put_bytes(label, std::strlen(label));
     put_bytes(":", 1);
@@ -179,8 +210,12 @@ listing_result write_listing(const char* listing_path, const char* label, const 
     flush_chunk();
     if (std::fclose(output.file) != 0)
         output.failed = true;
-    if (output.failed)
+    if (output.failed) {
+        // Cut back or removed, the listing keeps none of the block's lines.
         restore_listing(listing_path, before);
-    result.written = !output.failed;
+        print_message(message_listing_not_written, ("Error writing file " + std::string(listing_path)).c_str());
+        result.outcome = listing_not_written;
+        result.lines_written = 0;
+    }
     return result;
 }

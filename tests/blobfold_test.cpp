@@ -234,9 +234,9 @@ TEST_P(Blobfold, WildcardsInTheArgumentsAreTakenAsGiven)
     EXPECT_EQ(run.output, console({"input file: in?.bin", "Unable to open file in?.bin"}));
 }
 
-// An assembler takes no empty label, and none with a blank or a control
-// character in it: refused before anything is opened, even before the
-// listing is compared with the input. Control characters show as "?".
+// An assembler takes no empty label, and none with a blank, a colon or a
+// control character in it: refused before anything is opened, even before
+// the listing is compared with the input. Control characters show as "?".
 TEST_P(Blobfold, ALabelAnAssemblerCannotTakeIsRefused)
 {
     write_input("in.bin", {7});
@@ -252,6 +252,8 @@ TEST_P(Blobfold, ALabelAnAssemblerCannotTakeIsRefused)
         {"bell\a", "bell?"},
         {"rubout\x7f", "rubout?"},
         {"bright\x1b[1m", "bright?[1m"},
+        {"fx:", "fx:"},
+        {"a:b", "a:b"},
     };
     for (const label_case& test : cases) {
         for (const char* listing : {"out.asm", "in.bin"}) {
@@ -348,6 +350,29 @@ TEST_P(Blobfold, AnInputOfTwoGibibytesIsRefusedUnread)
     EXPECT_FALSE(file_exists(dir / "out.asm"));
 }
 
+// A listing that holds a NUL byte is no text, most likely the sound effect
+// named in the listing's place: it gets nothing, wherever the NUL stands.
+// Text, empty or not, still gets its block.
+TEST_P(Blobfold, AListingThatHoldsANulByteIsLeftAlone)
+{
+    write_input("in.bin", {1, 2});
+    const std::string binaries[] = {std::string("\0text\r\n", 7), std::string("te\0xt\r\n", 7),
+                                    std::string("text\r\n\0", 7), std::string(300000, 'x') + '\0'};
+    for (const std::string& held : binaries) {
+        test_support::write_file(dir / "fx.bin", held);
+        run_result run = blobfold("in.bin fx.bin sfx");
+        EXPECT_EQ(run.status, failed) << held.size();
+        EXPECT_EQ(run.output, read_console("in.bin", 2, "fx.bin", "sfx") +
+                                  lines({"Listing file is not text (it holds a NUL byte): fx.bin", "lines written: 0"}));
+        EXPECT_TRUE(read_file(dir / "fx.bin") == held) << held.size();
+    }
+    for (const std::string text : {"", "; sounds\r\n"}) {
+        test_support::write_file(dir / "out.asm", text);
+        EXPECT_EQ(blobfold("in.bin out.asm sfx").status, 0) << text;
+        EXPECT_EQ(read_file(dir / "out.asm"), text + "sfx:\r\n  fcb $1,$2\r\n");
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Builds, Blobfold, ::testing::Values(linux_build, windows_build),
                          [](const ::testing::TestParamInfo<platform>& info) { return std::string(info.param.name); });
 
@@ -358,20 +383,17 @@ const std::string linux_header =
 
 // A full device is a Linux matter: the listing is a link to /dev/full. The
 // write fails when the block is closed, or, for a large input, at the first
-// chunk, after which nothing more is written.
+// chunk, after which nothing more is written. The device keeps none of the
+// lines, and the count says so.
 TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
 {
     SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
-    struct sized {
-        std::size_t bytes;
-        int lines;
-    };
-    for (const sized& input : {sized{25, 4}, sized{larger_than_a_chunk, 30001}}) {
+    for (std::size_t bytes : {std::size_t{25}, larger_than_a_chunk}) {
         temp_dir dir;
-        test_support::write_file(dir / "in.bin", std::vector<std::uint8_t>(input.bytes, 0xAA));
+        test_support::write_file(dir / "in.bin", std::vector<std::uint8_t>(bytes, 0xAA));
         std::filesystem::create_symlink("/dev/full", dir / "out.asm");
         run_result run = test_support::run_in(dir, test_support::launch(BLOBFOLD_PROGRAM) + " in.bin out.asm sfx");
-        std::string length = std::to_string(input.bytes);
+        std::string length = std::to_string(bytes);
         EXPECT_EQ(run.status, failed);
         EXPECT_EQ(run.output, linux_header + "input file: in.bin\n"
                                              "input file length: " + length + " bytes\n"
@@ -380,7 +402,7 @@ TEST(BlobfoldOnLinux, AFailedWriteIsReportedAndFailsTheRun)
                                              "bytes read: " + length + "\n"
                                              "Writing file out.asm\n"
                                              "Error writing file out.asm\n"
-                                             "lines written: " + std::to_string(input.lines) + "\n");
+                                             "lines written: 0\n");
     }
 }
 

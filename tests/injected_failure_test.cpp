@@ -245,6 +245,11 @@ TEST_F(InjectedFailure, EveryFailedCallOfBlobfoldKeepsTheListingAndTheInput)
             }
             EXPECT_EQ(file_exists(dir / "sounds.asm"), existed) << call.detail;
             EXPECT_EQ(read_file(dir / "sounds.asm"), held) << call.detail;
+            // The count is of the lines the listing kept: none.
+            std::size_t count_at = run.output.find("lines written: ");
+            if (count_at != std::string::npos) {
+                EXPECT_EQ(run.output.substr(count_at), "lines written: 0\n") << call.detail;
+            }
         }
         // Every write and the close of the listing were among the calls failed.
         EXPECT_GE(std::count_if(calls.begin(), calls.end(), [](const traced_call& call) {
@@ -256,19 +261,33 @@ TEST_F(InjectedFailure, EveryFailedCallOfBlobfoldKeepsTheListingAndTheInput)
 
 // An output name that is a link to a file elsewhere: what was written went
 // to that file, so a failed run removes it; the link is the user's and stays.
+// Tonewright.exe under Wine does the same. The music source is longer than
+// a stream's buffer, so a write fails while it is written (Wine's runtime
+// does not report a flush that fails at the close).
 TEST_F(InjectedFailure, AFailedOutputThroughALinkRemovesTheFileItNames)
 {
-    test_support::write_file(dir / "song.mod", mb::build(busy_module()));
-    std::filesystem::create_directory(dir / "elsewhere");
-    test_support::write_file(dir / "elsewhere/music.asm", std::string("an old music source\n"));
-    std::filesystem::create_symlink("elsewhere/music.asm", dir / "song.asm");
-    std::string target = (std::filesystem::canonical(dir.path) / "elsewhere/music.asm").string();
-    run_result run = test_support::run_in(
-        dir, test_support::with_injected_fault(test_support::launch(TONEWRIGHT_PROGRAM) + " song.mod",
-                                               "write:error=ENOSPC -P " + quote(target)));
-    EXPECT_EQ(run.status, 28) << run.output;
-    EXPECT_FALSE(file_exists(dir / "elsewhere/music.asm"));
-    EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(dir / "song.asm")));
+    mb::module module = busy_module();
+    module.song_length = 4;
+    module.order = {1, 0, 2, 3};
+    std::vector<std::string> programs = {test_support::launch(TONEWRIGHT_PROGRAM)};
+    if (test_support::can_run_windows_program(TONEWRIGHT_WINDOWS_PROGRAM))
+        programs.push_back(test_support::under_wine(TONEWRIGHT_WINDOWS_PROGRAM));
+    for (const std::string& program : programs) {
+        temp_dir folder;
+        test_support::write_file(folder / "song.mod", mb::build(module));
+        std::filesystem::create_directory(folder / "elsewhere");
+        test_support::write_file(folder / "elsewhere/music.asm", std::string("an old music source\n"));
+        std::filesystem::create_symlink("elsewhere/music.asm", folder / "song.asm");
+        std::string target = (std::filesystem::canonical(folder.path) / "elsewhere/music.asm").string();
+        // A first run, untraced, leaves Wine's own processes started outside
+        // the trace, which would otherwise wait for them to end.
+        test_support::run_in(folder, program);
+        run_result run = test_support::run_in(
+            folder, test_support::with_injected_fault(program + " song.mod", "write:error=ENOSPC -P " + quote(target)));
+        EXPECT_EQ(run.status, 28) << program << "\n" << run.output;
+        EXPECT_FALSE(file_exists(folder / "elsewhere/music.asm")) << program;
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(folder / "song.asm"))) << program;
+    }
 }
 
 }  // namespace
