@@ -30,7 +30,7 @@ file_facts no_file()
 file_facts look_up_file(const char* path)
 {
     WIN32_FILE_ATTRIBUTE_DATA attributes{};
-    if (!GetFileAttributesExW(wide_path(path, 0), GetFileExInfoStandard, &attributes))
+    if (!GetFileAttributesExW(wide_path(path), GetFileExInfoStandard, &attributes))
         return no_file();
     bool directory = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
     bool device = (attributes.dwFileAttributes & FILE_ATTRIBUTE_DEVICE) != 0;
@@ -82,7 +82,7 @@ std::FILE* open_file(const char* path, const char* mode)
     wchar_t wide_mode[longest_mode + 1] = {};
     for (int index = 0; index < longest_mode && mode[index] != '\0'; ++index)
         wide_mode[index] = static_cast<wchar_t>(mode[index]);
-    return _wfopen(wide_path(path, 0), wide_mode);
+    return _wfopen(wide_path(path), wide_mode);
 #else
     return std::fopen(path, mode);
 #endif
@@ -91,7 +91,7 @@ std::FILE* open_file(const char* path, const char* mode)
 bool cut_file(const char* path, std::int64_t length)
 {
 #ifdef _WIN32
-    int descriptor = _wopen(wide_path(path, 0), _O_WRONLY | _O_BINARY);
+    int descriptor = _wopen(wide_path(path), _O_WRONLY | _O_BINARY);
     if (descriptor < 0)
         return false;
     bool cut = _chsize_s(descriptor, length) == 0;
@@ -101,12 +101,32 @@ bool cut_file(const char* path, std::int64_t length)
 #endif
 }
 
+#ifdef _WIN32
+namespace {
+// The file a path names, through a symbolic link when it is one: the name
+// the system itself gives the file once it is open.
+wchar_t named[32768];
+
+const wchar_t* file_named_by(const char* path)
+{
+    HANDLE file = CreateFileW(wide_path(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                              OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return wide_path(path);
+    DWORD length = GetFinalPathNameByHandleW(file, named, sizeof named / sizeof named[0], FILE_NAME_NORMALIZED);
+    CloseHandle(file);
+    return length > 0 && length < sizeof named / sizeof named[0] ? named : wide_path(path);
+}
+}  // namespace
+#endif
+
 bool remove_regular_file(const char* path)
 {
     if (!look_up_file(path).regular)
         return false;
 #ifdef _WIN32
-    return _wremove(wide_path(path, 0)) == 0;
+    // Through a symbolic link, the file it names is what was written.
+    return _wremove(file_named_by(path)) == 0;
 #else
     // Through a symbolic link, the file it names is what was written.
     char named[PATH_MAX];

@@ -23,7 +23,7 @@ struct file_identity {
 bool identify(const char* path, file_identity& identity)
 {
     // No access is asked for, only the file's attributes; FILE_FLAG_BACKUP_SEMANTICS lets a folder open too.
-    HANDLE file = CreateFileW(wide_path(path, 1), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE file = CreateFileW(wide_path(path), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                               OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return false;

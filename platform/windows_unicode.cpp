@@ -16,9 +16,8 @@ char* argument_pointers[longest_command_line + 1];
 // The longest path the wide calls take, with room for the prefix.
 constexpr int longest_path = 32767;
 constexpr int classic_path_limit = MAX_PATH - 12;  // what CreateDirectory leaves for a file name
-constexpr int slot_count = 2;
-wchar_t widened[slot_count][longest_path + 1];
-wchar_t whole[slot_count][longest_path + 1];
+wchar_t widened[longest_path + 1];
+wchar_t whole[longest_path + 1];
 
 UINT code_page_before;
 
@@ -45,15 +44,15 @@ char** start_windows_program(int argc, wchar_t* argv[])
     return argument_pointers;
 }
 
-const wchar_t* wide_path(const char* path, int slot)
+const wchar_t* wide_path(const char* path)
 {
-    wchar_t* wide = widened[slot];
+    wchar_t* wide = widened;
     if (MultiByteToWideChar(CP_UTF8, 0, path, -1, wide, longest_path + 1) == 0)
         wide[0] = L'\0';
     // The limit holds for the whole path, so a short name in a deep folder
     // can pass it: the decision is made on the path made whole.
     constexpr std::size_t prefix_room = 8;
-    wchar_t* full = whole[slot];
+    wchar_t* full = whole;
     DWORD length = GetFullPathNameW(wide, longest_path + 1 - prefix_room, full + prefix_room, nullptr);
     if (length == 0 || length > longest_path - prefix_room || length < classic_path_limit)
         return wide;

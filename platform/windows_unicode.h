@@ -24,8 +24,8 @@ int end_windows_program(int status);
 
 // A path for the wide file calls: UTF-8 turned into UTF-16. A path too long
 // for the classic limit of 260 characters is made whole and given the "\\?\"
-// prefix, which lifts the limit. Each of the two slots keeps its path until
-// that slot is used again, so two paths can be held at once.
-const wchar_t* wide_path(const char* path, int slot);
+// prefix, which lifts the limit. The path is kept until the next call, so
+// each is used at once, by the one call it is made for.
+const wchar_t* wide_path(const char* path);
 
 #endif

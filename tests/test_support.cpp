@@ -47,7 +47,7 @@ std::string launch(const std::string& program)
 
 std::string under_wine(const std::string& program)
 {
-    return "WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " + quote(program);
+    return "env WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " + quote(program);
 }
 
 run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments)
@@ -133,14 +133,17 @@ std::string with_injected_fault(const std::string& command_line, const std::stri
 
 void write_file(const std::string& path, const std::vector<std::uint8_t>& bytes)
 {
-    std::ofstream file(path, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    write_file(path, std::string(bytes.begin(), bytes.end()));
 }
 
+// A file a test could not write would make the test pass or fail for the wrong reason.
 void write_file(const std::string& path, const std::string& text)
 {
     std::ofstream file(path, std::ios::binary);
     file << text;
+    file.close();
+    if (!file)
+        throw std::runtime_error("cannot write the test's file " + path);
 }
 
 std::string read_file(const std::string& path)
