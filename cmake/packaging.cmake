@@ -71,7 +71,8 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-if(CMAKE_CROSSCOMPILING)
+# The page's build (Emscripten) makes no package.
+if(CMAKE_CROSSCOMPILING AND NOT EMSCRIPTEN)
   # Debian's names of the processors the toolchain files in cmake/ name.
   set(debian_architecture_i686 i386)
   set(debian_architecture_aarch64 arm64)

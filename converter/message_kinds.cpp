@@ -20,6 +20,12 @@ const message_kind_entry message_kinds[message_kind_count] = {
     {"io-failure", severity_error},
 };
 
+const char* severity_name(message_severity severity)
+{
+    const char* const names[] = {"caution", "warning", "error"};
+    return names[severity];
+}
+
 namespace {
 bool printed[message_kind_count];
 short_string reason;

@@ -38,6 +38,9 @@ struct message_kind_entry {
 
 extern const message_kind_entry message_kinds[message_kind_count];
 
+// "caution", "warning" or "error".
+const char* severity_name(message_severity severity);
+
 void forget_messages();
 void note_message(message_kind kind, const char* line);
 bool message_was_printed(message_kind kind);

@@ -19,6 +19,12 @@ const message_kind_entry message_kinds[message_kind_count] = {
     {"listing-not-written", severity_error},
 };
 
+const char* severity_name(message_severity severity)
+{
+    const char* const names[] = {"error"};
+    return names[severity];
+}
+
 namespace {
 bool printed[message_kind_count];
 std::string reason;

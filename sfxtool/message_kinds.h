@@ -34,6 +34,9 @@ struct message_kind_entry {
 
 extern const message_kind_entry message_kinds[message_kind_count];
 
+// "caution", "warning" or "error".
+const char* severity_name(message_severity severity);
+
 void forget_messages();
 
 // Prints the line, with its line end, and notes it as the reason of the run's end.

@@ -3,17 +3,64 @@
 // back what Blobfold prints until the buffer fills or the process ends, and
 // this process does not end between runs.
 //
-// PROGRAM_RUN names run_tonewright or run_blobfold; run_sequence.h is the one
-// of that program, found through its include path.
+// PROGRAM_RUN names run_tonewright or run_blobfold; run_sequence.h and
+// message_kinds.h are the ones of that program, found through its include
+// path.
 
+#include "message_kinds.h"
 #include "run_sequence.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
+#include <string>
+
+namespace {
+
+std::string json_text(const char* text)
+{
+    std::string quoted = "\"";
+    for (const char* at = text; *at != '\0'; ++at) {
+        unsigned char character = static_cast<unsigned char>(*at);
+        if (character == '"' || character == '\\') {
+            quoted += '\\';
+            quoted += *at;
+        } else if (character < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", character);
+            quoted += escaped;
+        } else {
+            quoted += *at;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string messages;
+
+}  // namespace
 
 extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
 {
     int status = PROGRAM_RUN(argc, argv);
     std::fflush(stdout);
     return status;
+}
+
+// The program's own table of message kinds, and what the last run printed,
+// as JSON: {"kinds": {name: severity, ...}, "printed": [name, ...], "reason": line}.
+// The reason is the line that says why the run ended with an error, "" when
+// it did not.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_messages()
+{
+    std::string kinds;
+    std::string printed;
+    for (int kind = 0; kind < message_kind_count; ++kind) {
+        const message_kind_entry& entry = message_kinds[kind];
+        kinds += (kinds.empty() ? "" : ", ") + json_text(entry.name) + ": " + json_text(severity_name(entry.severity));
+        if (message_was_printed(static_cast<message_kind>(kind)))
+            printed += (printed.empty() ? "" : ", ") + json_text(entry.name);
+    }
+    messages = "{\"kinds\": {" + kinds + "}, \"printed\": [" + printed + "], \"reason\": " +
+               json_text(refusal_reason()) + "}";
+    return messages.c_str();
 }
