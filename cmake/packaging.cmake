@@ -108,23 +108,22 @@ set(CPACK_GENERATOR DEB)
 include(CPack)
 
 # The Windows programs in one zip with what a user needs beside them: the
-# demo module and sound effect the README uses, a README.txt (a short note
-# for Windows, then the project's README), both manual pages as plain text,
-# and the license, every text with Windows' own line ends.
+# demo module and sound effect the README uses, a README.txt written for
+# Windows users, the project's README as README.md, both manual pages as
+# plain text, and the license, every text with Windows' own line ends.
 if(TARGET tonewright_windows AND TARGET blobfold_windows)
   set(WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
   set(WINDOWS_TEXT ${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake)
   find_program(MANDOC mandoc)
-  configure_file(packaging/windows/README.txt ${CMAKE_BINARY_DIR}/windows-note.txt @ONLY)
+  configure_file(packaging/windows/README.txt ${WINDOWS_DIR}/README.txt @ONLY NEWLINE_STYLE CRLF)
   configure_file(LICENSE ${WINDOWS_DIR}/LICENSE.txt @ONLY NEWLINE_STYLE CRLF)
   add_custom_command(
-    OUTPUT ${WINDOWS_DIR}/README.txt
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/README.txt -DHEAD=${CMAKE_BINARY_DIR}/windows-note.txt
-            -DBODY=${CMAKE_SOURCE_DIR}/README.md -P ${WINDOWS_TEXT}
-    DEPENDS ${CMAKE_BINARY_DIR}/windows-note.txt ${CMAKE_SOURCE_DIR}/README.md ${WINDOWS_TEXT}
-    COMMENT "Writing the Windows README.txt"
+    OUTPUT ${WINDOWS_DIR}/README.md
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/README.md -DTEXT=${CMAKE_SOURCE_DIR}/README.md -P ${WINDOWS_TEXT}
+    DEPENDS ${CMAKE_SOURCE_DIR}/README.md ${WINDOWS_TEXT}
+    COMMENT "Writing the Windows README.md"
     VERBATIM)
-  set(WINDOWS_FILES ${WINDOWS_DIR}/README.txt ${WINDOWS_DIR}/LICENSE.txt)
+  set(WINDOWS_FILES ${WINDOWS_DIR}/README.txt ${WINDOWS_DIR}/README.md ${WINDOWS_DIR}/LICENSE.txt)
   foreach(page Tonewright Blobfold)
     add_custom_command(
       OUTPUT ${WINDOWS_DIR}/${page}.txt
@@ -147,7 +146,7 @@ if(TARGET tonewright_windows AND TARGET blobfold_windows)
   add_custom_command(
     OUTPUT ${WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip
-            Tonewright.exe Blobfold.exe demo.mod sfx1.bin README.txt Tonewright.txt Blobfold.txt LICENSE.txt
+            Tonewright.exe Blobfold.exe demo.mod sfx1.bin README.txt README.md Tonewright.txt Blobfold.txt LICENSE.txt
     WORKING_DIRECTORY ${WINDOWS_DIR}
     DEPENDS tonewright_windows blobfold_windows ${WINDOWS_FILES}
     COMMENT "Packing the Windows programs into ${WINDOWS_ZIP}")

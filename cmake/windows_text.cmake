@@ -3,8 +3,8 @@
 #   cmake -DOUTPUT=<file> -DPAGE=<page> -DMANDOC=<mandoc> -P windows_text.cmake
 #       a manual page rendered as plain text, without the overstrikes of its
 #       bold and underlined words
-#   cmake -DOUTPUT=<file> -DHEAD=<file> -DBODY=<file> -P windows_text.cmake
-#       the two files, one after the other
+#   cmake -DOUTPUT=<file> -DTEXT=<file> -P windows_text.cmake
+#       the file as it is
 if(DEFINED PAGE)
   if(NOT EXISTS "${MANDOC}")
     message(FATAL_ERROR "The Windows zip's manual pages are rendered with mandoc (Debian package mandoc)")
@@ -19,9 +19,7 @@ if(DEFINED PAGE)
   string(ASCII 8 backspace)
   string(REGEX REPLACE "[^\n]${backspace}" "" text "${text}")
 else()
-  file(READ ${HEAD} head)
-  file(READ ${BODY} body)
-  set(text "${head}${body}")
+  file(READ ${TEXT} text)
 endif()
 string(REPLACE "\r\n" "\n" text "${text}")
 string(REPLACE "\n" "\r\n" text "${text}")

@@ -111,13 +111,17 @@ TEST_F(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
     }
 }
 
-// A build that succeeds keeps the converter's console in its log, and make
-// clean leaves just what ships.
+// A build that succeeds keeps the converter's console in its log but shows
+// its cautions and warnings (the demo has a note too low), and make clean
+// leaves just what ships.
 TEST_F(GameExample, MakeCleanLeavesTheShippedFiles)
 {
     test_support::run_result make = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM));
     ASSERT_EQ(make.status, 0) << make.output << make.errors;
     EXPECT_EQ(make.output.find("Tonewright v"), std::string::npos) << make.output;
+    EXPECT_NE(make.output.find("\a*** Attention: Pattern $03 Voice $01 Position $10 is too low! ***\n"),
+              std::string::npos)
+        << make.output;
     EXPECT_EQ(test_support::run_in(dir, "make -C game clean").status, 0);
     std::vector<std::string> shipped(std::begin(shipped_files), std::end(shipped_files));
     std::sort(shipped.begin(), shipped.end());
