@@ -3,48 +3,19 @@
 #include "banner.h"
 #include "console.h"
 #include "hex_forms.h"
+#include "music_bytes.h"
 #include "note_tables.h"
 #include "song.h"
 
 #include <cstdio>
 
 // A row line holds, after "FCB", one field per voice 0 to 2 (a lone tab when
-// the voice has no note) and then the speed:
-//
-//   bits      meaning
-//   $00-$3B   note, counted from C-3 (notes below C-3 keep their index)
-//   $40       drum: the byte is the drum's value, the pitch is dropped
-//   $80       continuation: a later voice of the row has a note too
-//
-// A row in which none of the three voices has a note starts with $00.
+// the voice has no note, else its byte: music_bytes.h) and then the speed.
 
 namespace {
 
-constexpr std::uint8_t speed = 2;  // last byte of every row line
-
-// The drum values of instruments 1 (bass), 2 (hihat) and 3 (snare).
-constexpr int drum_count = 3;
-const std::uint8_t drum_values[drum_count] = {0x3F, 0x01, 0x2F};
-const char* const drum_names[drum_count] = {"bass", "hihat", "snare"};
-
-constexpr int music_voice_count = 3;   // voices 0 to 2 are converted; voice 3 is dropped
-constexpr std::uint8_t lowest_note = 24;  // C-3, the driver's note 0
-constexpr std::uint8_t drum_bit = 0x40;
-constexpr std::uint8_t continuation_bit = 0x80;
-constexpr std::uint8_t empty_row_byte = 0x00;  // what a row without notes starts with
-
 // The origin the sound driver loads the music at; only announced, the file holds no origin directive.
 constexpr char announcement_tail[] = " beginning from $1100";
-
-bool has_note(const tone_type& tone)
-{
-    return tone.note != off_note;
-}
-
-const tone_type& cell_of(int pattern, int voice, int row)
-{
-    return song.patterns[pattern].voices[voice].tones[row];
-}
 
 // "*** Attention: Pattern $PP Voice $VV Position $RR <what> ***", after a bell.
 void warn_about_cell(message_kind kind, int pattern, int voice, int row, const char* what)
@@ -74,52 +45,27 @@ void warn_lost(int pattern, int voice, int row)
     warn_about_cell(message_lost, pattern, voice, row, " is lost: alone in its row, $00 reads as an empty row! ***");
 }
 
-// Transpose, then replace drums, then mark a continuation.
-std::uint8_t voice_byte(int pattern, int voice, int row)
-{
-    const tone_type& tone = cell_of(pattern, voice, row);
-    std::uint8_t byte = tone.note;
-    if (tone.note < lowest_note)
-        warn_too_low(pattern, voice, row);
-    else
-        byte = tone.note - lowest_note;
-    if (tone.instrument >= 1 && tone.instrument <= drum_count)
-        byte = drum_values[tone.instrument - 1] | drum_bit;
-    for (int later = voice + 1; later < music_voice_count; ++later)
-        if (has_note(cell_of(pattern, later, row)))
-            byte |= continuation_bit;
-    return byte;
-}
-
 void write_hex_line(output_file& file, const char* text, std::uint8_t value)
 {
     write_text(file, text);
     write_line(file, hex2(value).text);
 }
 
-int notes_in_row(int pattern, int row)
-{
-    int notes = 0;
-    for (int voice = 0; voice < music_voice_count; ++voice)
-        notes += has_note(cell_of(pattern, voice, row)) ? 1 : 0;
-    return notes;
-}
-
-// Each voice byte is worked out as its field is written, so a warning
-// comes out while its row is being written.
+// The warnings of a cell come while its row is being written.
 void write_row(output_file& file, int pattern, int row)
 {
     write_text(file, "\tFCB\t");
-    int notes = notes_in_row(pattern, row);
-    if (notes == 0)
+    row_bytes bytes = encode_row(pattern, row);
+    if (bytes.note_count == 0)
         write_text(file, "$00,");
     for (int voice = 0; voice < music_voice_count; ++voice) {
-        if (has_note(cell_of(pattern, voice, row))) {
-            std::uint8_t byte = voice_byte(pattern, voice, row);
-            if (notes == 1 && byte == empty_row_byte)
+        if (bytes.has_note[voice]) {
+            if (bytes.too_low[voice])
+                warn_too_low(pattern, voice, row);
+            if (bytes.lone_note_lost)
                 warn_lost(pattern, voice, row);
             write_text(file, "$");
-            write_text(file, hex2(byte).text);
+            write_text(file, hex2(bytes.voice_byte[voice]).text);
             write_text(file, ",");
         }
         write_text(file, "\t");
@@ -149,19 +95,6 @@ void write_header(output_file& file)
     write_text(file, banner_text);
     write_line(file, "] ---");
     write_empty_line(file);
-}
-
-// A position jump to a position the song does not have restarts the song,
-// as a tracker plays it; a driver that jumped there would read past the
-// script, so the music source loops to the start instead.
-bool loop_is_beyond_song()
-{
-    return song.loop_position != 0 && song.loop_position >= song.song_length;
-}
-
-std::uint8_t played_loop_position()
-{
-    return loop_is_beyond_song() ? 0 : song.loop_position;
 }
 
 void caution_loop_beyond_song()
