@@ -1,0 +1,91 @@
+#include "run_sequence.h"
+
+#include "module_comparison.h"
+#include "music_source.h"
+#include "options.h"
+#include "prefixed_copy.h"
+#include "proof_writer.h"
+#include "refusal.h"
+#include "same_file.h"
+#include "song_play.h"
+#include "wav_preview.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+
+namespace {
+
+// Standard output that cannot be written, a full disk or a closed pipe,
+// fails the run like any file that cannot be written.
+void print(const std::string& text)
+{
+    errno = 0;
+    std::fwrite(text.data(), 1, text.size(), stdout);
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        refuse(exit_refused, "standard output", 0, std::strerror(errno != 0 ? errno : EIO));
+}
+
+int run(int argc, char* argv[])
+{
+    options given = read_options(argc, argv);
+    if (given.help) {
+        print(help_text);
+        return exit_proved;
+    }
+    if (given.version) {
+        print("Toneproof " TONEWRIGHT_VERSION "\n");
+        return exit_proved;
+    }
+    music_source source = read_music_source(given.music_source);
+    if (given.output == print_nothing) {
+        write_prefixed_copy(source, given.prefix, given.prefixed_copy);
+        return exit_proved;
+    }
+    std::unique_ptr<module_losses> losses;
+    if (!given.module.empty()) {
+        read_module_of(given.module);
+        check_same_bytes(source, given.module);
+        losses = std::make_unique<module_losses>(find_losses(source));
+    }
+    song_play play = play_song(source);
+    if (!given.wav.empty()) {
+        if (same_file(given.wav.c_str(), source.path.c_str()) ||
+            (!given.module.empty() && same_file(given.wav.c_str(), given.module.c_str())))
+            refuse(exit_refused, given.wav, 0, "the preview would overwrite an input file; name another file");
+        write_wav(source, play, given.frames_per_second, given.loops, given.wav);
+    }
+    if (given.output == print_proof)
+        print(proof_text(source, play, given, losses.get()));
+    else if (given.output == print_events)
+        print(events_text(source, play));
+    else if (given.output == print_sizes)
+        print(sizes_text(source));
+    else
+        print(places_text(*losses));
+    bool over = given.max_bytes >= 0 && total_size(source) > given.max_bytes;
+    if (over && given.output != print_proof)
+        std::fprintf(stderr, "Toneproof: %s: %s\n", source.path.c_str(), over_max_bytes(source, given.max_bytes).c_str());
+    if (over)
+        return exit_over_max_bytes;
+    if (given.strict && strict_losses(*losses))
+        return exit_strict_losses;
+    return exit_proved;
+}
+
+}  // namespace
+
+int run_toneproof(int argc, char* argv[])
+{
+#ifdef SIGPIPE
+    std::signal(SIGPIPE, SIG_IGN);
+#endif
+    try {
+        return run(argc, argv);
+    } catch (const refusal& refused) {
+        std::fprintf(stderr, "%s\n", refusal_text(refused).c_str());
+        return refused.status;
+    }
+}

@@ -1,0 +1,219 @@
+#include "wav_preview.h"
+
+#include "music_bytes.h"
+#include "refusal.h"
+#include "written_file.h"
+
+#include <cstring>
+
+namespace {
+
+// A note's pitch is equal-tempered from the converter's C-4 (a tracker's C-2,
+// period 428) at 261.63 Hz: 261.63 * 2^((n - 36) / 12) Hz for note index n.
+// The phase a sample adds, 2^32 * Hz / 44100 rounded, for the note bytes $00
+// (C-3, index 24) to $3B (H-7, index 83).
+const std::uint32_t note_steps[highest_note_byte + 1] = {
+    12740275u,  13497852u,  14300476u,  15150826u,  16051741u,  17006227u,  //
+    18017470u,  19088845u,  20223927u,  21426504u,  22700590u,  24050437u,  // C-3 to H-3
+    25480551u,  26995703u,  28600951u,  30301652u,  32103482u,  34012455u,  //
+    36034941u,  38177690u,  40447853u,  42853008u,  45401180u,  48100875u,  // C-4 to H-4
+    50961102u,  53991407u,  57201903u,  60603305u,  64206965u,  68024910u,  //
+    72069881u,  76355379u,  80895707u,  85706016u,  90802360u,  96201750u,  // C-5 to H-5
+    101922204u, 107982813u, 114403805u, 121206610u, 128413930u, 136049819u, //
+    144139763u, 152710759u, 161791413u, 171412031u, 181604721u, 192403500u, // C-6 to H-6
+    203844407u, 215965626u, 228807611u, 242413219u, 256827859u, 272099639u, //
+    288279525u, 305421518u, 323582826u, 342824062u, 363209442u, 384806999u, // C-7 to H-7
+};
+
+// A drum is noise: each kind holds a noise value for some samples (the more,
+// the lower it sounds) and dies away at its own rate.
+struct drum_sound {
+    std::uint8_t value;
+    int hold;
+    int decay_shift;
+};
+
+const drum_sound drum_sounds[] = {
+    {0x3F, 24, 11},  // bass drum: low and long
+    {0x01, 1, 9},    // hihat drum: high and short
+    {0x2F, 3, 10},   // snare drum
+};
+constexpr drum_sound other_drum = {0, 6, 10};
+
+constexpr int note_decay_shift = 13;  // a note falls to a third in about 0.19 s
+constexpr std::uint32_t full_level = 1u << 24;
+constexpr int level_to_amplitude = 9;  // full_level >> 9: 15 bits
+constexpr std::int32_t voice_peak = 10000;  // three voices at full level reach 30000: no clipping
+constexpr std::uint32_t noise_seed = 0x4001;
+constexpr long long largest_wav = 1LL << 31;
+
+void strike(synth_voice& voice, std::uint8_t byte)
+{
+    voice.phase = 0;
+    voice.level = full_level;
+    voice.held = 0;
+    voice.noise = is_drum(byte);
+    if (!voice.noise) {
+        voice.step = note_steps[byte & note_bits];
+        voice.decay_shift = note_decay_shift;
+        return;
+    }
+    drum_sound sound = other_drum;
+    for (const drum_sound& known : drum_sounds)
+        if (known.value == (byte & note_bits))
+            sound = known;
+    voice.hold = sound.hold;
+    voice.decay_shift = sound.decay_shift;
+    voice.noise_bits = noise_seed;
+}
+
+std::int32_t voice_sample(synth_voice& voice)
+{
+    if (voice.level == 0)
+        return 0;
+    bool high;
+    if (voice.noise) {
+        if (++voice.held >= voice.hold) {
+            voice.held = 0;
+            std::uint32_t feedback = (voice.noise_bits ^ (voice.noise_bits >> 1)) & 1u;
+            voice.noise_bits = (voice.noise_bits >> 1) | (feedback << 14);
+        }
+        high = (voice.noise_bits & 1u) != 0;
+    } else {
+        voice.phase += voice.step;
+        high = (voice.phase & 0x80000000u) != 0;
+    }
+    std::int32_t amplitude = static_cast<std::int32_t>((voice_peak * (voice.level >> level_to_amplitude)) >> 15);
+    voice.level -= (voice.level >> voice.decay_shift) + 1;
+    return high ? amplitude : -amplitude;
+}
+
+// Takes the next row of the song, through its loops; false after the last.
+bool take_next_row(synth& playing)
+{
+    const song_play& play = *playing.play;
+    if (playing.next_row == play.rows.size()) {
+        if (playing.loops_left == 0 || play.loop_start == play.rows.size())
+            return false;
+        --playing.loops_left;
+        playing.frame_offset += play.loop_frames;
+        playing.next_row = play.loop_start;
+    }
+    playing.pending = play.rows[playing.next_row++];
+    playing.pending.frame += playing.frame_offset;
+    return true;
+}
+
+void put_little_endian(std::uint8_t* at, std::uint32_t value, int bytes)
+{
+    for (int index = 0; index < bytes; ++index)
+        at[index] = static_cast<std::uint8_t>(value >> (8 * index));
+}
+
+}  // namespace
+
+long long sample_of_frame(long long frame, int frames_per_second)
+{
+    return frame * sample_rate / frames_per_second;
+}
+
+long long song_samples(const song_play& play, int frames_per_second, int loops)
+{
+    return sample_of_frame(frames_with_loops(play, loops), frames_per_second);
+}
+
+synth start_synth(const music_source& source, const song_play& play, int frames_per_second, int loops)
+{
+    synth playing{};
+    playing.source = &source;
+    playing.play = &play;
+    playing.frames_per_second = frames_per_second;
+    playing.loops_left = loops;
+    playing.end_sample = song_samples(play, frames_per_second, loops);
+    playing.has_pending = take_next_row(playing);
+    return playing;
+}
+
+std::size_t render(synth& playing, std::int16_t* buffer, std::size_t room)
+{
+    std::size_t rendered = 0;
+    while (rendered < room && playing.sample < playing.end_sample) {
+        while (playing.has_pending &&
+               sample_of_frame(playing.pending.frame, playing.frames_per_second) == playing.sample) {
+            const pattern_block& block = playing.source->blocks[static_cast<std::size_t>(playing.pending.block)];
+            const driver_row& row = block.rows[static_cast<std::size_t>(playing.pending.row)];
+            for (int note = 0; note < row.note_count; ++note)
+                strike(playing.voices[note], row.notes[note]);
+            playing.has_pending = take_next_row(playing);
+        }
+        long long until = playing.end_sample;
+        if (playing.has_pending)
+            until = sample_of_frame(playing.pending.frame, playing.frames_per_second);
+        std::size_t count = static_cast<std::size_t>(until - playing.sample);
+        if (count > room - rendered)
+            count = room - rendered;
+        for (std::size_t index = 0; index < count; ++index) {
+            std::int32_t mixed = 0;
+            for (synth_voice& voice : playing.voices)
+                mixed += voice_sample(voice);
+            buffer[rendered + index] = static_cast<std::int16_t>(mixed);
+        }
+        rendered += count;
+        playing.sample += static_cast<long long>(count);
+    }
+    return rendered;
+}
+
+//   offset  bytes  content
+//   0       4      "RIFF"
+//   4       4      36 + data bytes
+//   8       8      "WAVEfmt "
+//   16      4      16, the format's bytes
+//   20      2      1, PCM
+//   22      2      1 channel
+//   24      4      44100 samples a second
+//   28      4      88200 bytes a second
+//   32      2      2 bytes a sample
+//   34      2      16 bits a sample
+//   36      4      "data"
+//   40      4      data bytes
+void wav_header(std::uint8_t header[wav_header_bytes], long long samples)
+{
+    std::uint32_t data_bytes = static_cast<std::uint32_t>(samples * 2);
+    std::memcpy(header, "RIFF", 4);
+    put_little_endian(header + 4, 36 + data_bytes, 4);
+    std::memcpy(header + 8, "WAVEfmt ", 8);
+    put_little_endian(header + 16, 16, 4);
+    put_little_endian(header + 20, 1, 2);
+    put_little_endian(header + 22, 1, 2);
+    put_little_endian(header + 24, sample_rate, 4);
+    put_little_endian(header + 28, sample_rate * 2, 4);
+    put_little_endian(header + 32, 2, 2);
+    put_little_endian(header + 34, 16, 2);
+    std::memcpy(header + 36, "data", 4);
+    put_little_endian(header + 40, data_bytes, 4);
+}
+
+void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
+               const std::string& path)
+{
+    long long samples = song_samples(play, frames_per_second, loops);
+    if (wav_header_bytes + 2 * samples > largest_wav)
+        refuse(exit_refused, path, 0,
+               "the preview would pass 2 GiB (" + std::to_string(samples / sample_rate) +
+                   " seconds); fewer --loops or more --frames-per-second make it shorter");
+    written_file file = create_written_file(path);
+    std::uint8_t header[wav_header_bytes];
+    wav_header(header, samples);
+    write_bytes(file, header, sizeof header);
+    synth playing = start_synth(source, play, frames_per_second, loops);
+    constexpr std::size_t chunk_samples = 65536;
+    static std::int16_t chunk[chunk_samples];
+    static std::uint8_t bytes[2 * chunk_samples];
+    for (std::size_t count; !file.failed && (count = render(playing, chunk, chunk_samples)) > 0;) {
+        for (std::size_t index = 0; index < count; ++index)
+            put_little_endian(bytes + 2 * index, static_cast<std::uint16_t>(chunk[index]), 2);
+        write_bytes(file, bytes, 2 * count);
+    }
+    finish_written_file(file);
+}

@@ -1,0 +1,63 @@
+#pragma once
+// What the data plays, as a WAV file: PCM, 16-bit, mono, 44,100 samples a
+// second, little-endian on every machine. Three square-wave voices and a
+// noise source for the drums, each note with a short decay so repeated notes
+// are heard. Integer arithmetic only: the same bytes on every machine.
+//
+// Frame k starts at sample floor(k * 44100 / frames per second), so the song
+// holds floor(frames * 44100 / frames per second) samples.
+
+#include "music_source.h"
+#include "song_play.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+constexpr int sample_rate = 44100;
+constexpr int wav_header_bytes = 44;
+
+long long sample_of_frame(long long frame, int frames_per_second);
+
+// One voice of the driver: a square wave for a note, noise for a drum, its
+// level decaying from the row that struck it.
+struct synth_voice {
+    bool noise;
+    std::uint32_t phase;
+    std::uint32_t step;       // phase added a sample: the pitch
+    std::uint32_t level;      // 0 to full_level
+    int decay_shift;          // the level loses level >> decay_shift a sample
+    std::uint32_t noise_bits; // a 15-bit shift register
+    int hold;                 // samples each noise value lasts
+    int held;
+};
+
+// The song being played: where it stands and what each voice sounds.
+struct synth {
+    const music_source* source;
+    const song_play* play;
+    int frames_per_second;
+    int loops_left;
+    std::size_t next_row;       // in play->rows
+    long long frame_offset;     // what to add to a row's frame in this pass of the rows
+    bool has_pending;
+    played_row pending;         // the next row to strike, its frame counted from the song's start
+    long long sample;           // the next sample to render
+    long long end_sample;
+    synth_voice voices[driver_voice_count];
+};
+
+synth start_synth(const music_source& source, const song_play& play, int frames_per_second, int loops);
+
+// Renders up to room samples into the buffer; the number rendered, 0 at the end.
+std::size_t render(synth& playing, std::int16_t* buffer, std::size_t room);
+
+long long song_samples(const song_play& play, int frames_per_second, int loops);
+
+// The 44 bytes before the samples.
+void wav_header(std::uint8_t header[wav_header_bytes], long long samples);
+
+// The whole file. A file that would pass 2 GiB is refused (status 2) before
+// anything is written; a failed write removes it.
+void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
+               const std::string& path);

@@ -1,0 +1,41 @@
+#include "written_file.h"
+
+#include "file_system.h"
+#include "refusal.h"
+
+#include <cerrno>
+#include <cstring>
+
+written_file create_written_file(const std::string& path)
+{
+    errno = 0;
+    written_file file{open_file(path.c_str(), "wb"), path, false, 0};
+    if (file.stream == nullptr)
+        refuse(exit_refused, path, 0, std::strerror(errno != 0 ? errno : EIO));
+    return file;
+}
+
+void write_bytes(written_file& file, const void* bytes, std::size_t count)
+{
+    if (file.failed)
+        return;
+    errno = 0;
+    if (std::fwrite(bytes, 1, count, file.stream) != count) {
+        file.failed = true;
+        file.error = errno != 0 ? errno : EIO;
+    }
+}
+
+void finish_written_file(written_file& file)
+{
+    errno = 0;
+    if (std::fclose(file.stream) != 0 && !file.failed) {
+        file.failed = true;
+        file.error = errno != 0 ? errno : EIO;
+    }
+    file.stream = nullptr;
+    if (!file.failed)
+        return;
+    remove_regular_file(file.path.c_str());
+    refuse(exit_refused, file.path, 0, std::strerror(file.error));
+}
