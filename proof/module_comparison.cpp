@@ -146,6 +146,20 @@ pace find_pace(const music_source& source)
 
 const char* const command_digits = "0123456789ABCDEF";
 
+// The note bytes the converter writes for a row, as the driver reads them: a
+// lone note written $00 reads as no note at all.
+std::vector<std::uint8_t> written_notes(int pattern, int row)
+{
+    row_bytes written = encode_row(pattern, row);
+    std::vector<std::uint8_t> notes;
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        if (written.has_note[voice])
+            notes.push_back(written.voice_byte[voice]);
+    if (written.lone_note_lost)
+        notes.clear();
+    return notes;
+}
+
 }  // namespace
 
 void read_module_of(const std::string& module_path)
@@ -194,12 +208,8 @@ void check_same_bytes(const music_source& source, const std::string& module_path
             bool same = row < block.rows.size() && row < row_count;
             if (same) {
                 const driver_row& read = block.rows[row];
-                row_bytes written = encode_row(pattern, static_cast<int>(row));
-                same = read.speed == speed && read.note_count == written.note_count;
-                int note = 0;
-                for (int voice = 0; same && voice < music_voice_count; ++voice)
-                    if (written.has_note[voice])
-                        same = read.notes[note++] == written.voice_byte[voice];
+                same = read.speed == speed && written_notes(pattern, static_cast<int>(row)) ==
+                                                  std::vector<std::uint8_t>(read.notes, read.notes + read.note_count);
             }
             if (!same)
                 refuse(exit_refused, source.path, 0,

@@ -1,0 +1,289 @@
+// What Toneproof says of a music source: the events the driver plays, the
+// bytes each block takes (as dasm lays them out), what the driver does not
+// get of the module, and the statuses a build can test; and the prefixed
+// copies that let two songs be assembled into one game.
+
+#include "assembler.h"
+#include "toneproof_session.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <sstream>
+
+namespace {
+
+using namespace toneproof_session;
+namespace mb = module_builder;
+using test_support::read_file;
+using tonewright_session::one_note_module;
+
+const std::string demo_module = std::string(SOURCE_DIR) + "/examples/demo.mod";
+
+// The demo, converted in the folder: demo.mod and demo.asm.
+void convert_demo(const temp_dir& dir)
+{
+    test_support::write_file(dir / "demo.mod", read_file(demo_module));
+    ASSERT_EQ(test_support::run_in(dir, test_support::launch(TONEWRIGHT_PROGRAM) + " demo.mod").status, 0);
+}
+
+TEST(ToneproofEvents, TheDemosEventsAreTheExpectedOnes)
+{
+    temp_dir dir;
+    convert_demo(dir);
+    run_result run = toneproof(dir, "--events demo.asm");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.output, read_file(std::string(SOURCE_DIR) + "/tests/fixtures/demo_events.tsv"));
+}
+
+// Rows of several speeds, notes filling the voices in order, every drum,
+// empty rows that take their time, two positions of one block and a loop:
+// the events are one pass, the loops change only the song's length.
+TEST(ToneproofEvents, RowsPlayInOrderEachForItsSpeed)
+{
+    temp_dir dir;
+    test_support::write_file(dir / "song.asm",
+                             "songLength EQU 2\nloopPosition EQU 1\nscript:\n FDB block,part1,init_part1\n"
+                             " FDB block,part1,init_part1\nblock:\n FDB adsr,twang\n"
+                             " FCB $00,$03\n FCB $C1,$EF,$45,$05\n FCB $0C,$01\n FCB $00,$80\n");
+    run_result events = toneproof(dir, "--events --loops 3 song.asm");
+    EXPECT_EQ(events.output, events_header +
+                                 "3\t0\tblock\t1\t0\tC1\thihat drum\n"
+                                 "3\t0\tblock\t1\t1\tEF\tsnare drum\n"
+                                 "3\t0\tblock\t1\t2\t45\tdrum $05\n"
+                                 "8\t0\tblock\t2\t0\t0C\tC-4\n"
+                                 "12\t1\tblock\t1\t0\tC1\thihat drum\n"
+                                 "12\t1\tblock\t1\t1\tEF\tsnare drum\n"
+                                 "12\t1\tblock\t1\t2\t45\tdrum $05\n"
+                                 "17\t1\tblock\t2\t0\t0C\tC-4\n");
+    run_result proof = toneproof(dir, "--loops 3 --frames-per-second 60 song.asm");
+    EXPECT_NE(proof.output.find("  One pass: 6 rows, 18 frames, 0.30 seconds at 60 frames a second\n"
+                                "  With 3 loops: 45 frames, 0.75 seconds\n"),
+              std::string::npos)
+        << proof.output;
+    EXPECT_NE(proof.output.find("  Voice 0: 2 notes; voice 1: 0 notes; voice 2: 0 notes\n"
+                                "  Drums: drum $05 2; hihat drum 2; snare drum 2\n"
+                                "  Empty rows: 2\n"),
+              std::string::npos)
+        << proof.output;
+}
+
+// The sizes Toneproof gives are those dasm lays out: each label's address
+// to the next, the last to the end.
+TEST(ToneproofSizes, EveryBlockTakesWhatTheAssemblerLaysOut)
+{
+    if (!assembler::available())
+        GTEST_SKIP() << "dasm is not installed";
+    mb::module generated = one_note_module();
+    generated.song_length = 3;
+    generated.order = {2, 0, 2};
+    mb::set_cell(generated, 2, 5, 0, {1, mb::period_of(40), 0, 0});
+    mb::set_cell(generated, 2, 5, 2, {5, mb::period_of(50), 0, 0});
+    for (const std::string stem : {"demo.", "song."}) {
+        temp_dir dir;
+        if (stem == "demo.")
+            convert_demo(dir);
+        else
+            convert(dir, stem, generated);
+        run_result sizes = toneproof(dir, "--sizes " + stem + "asm");
+        ASSERT_EQ(sizes.status, 0) << sizes.errors;
+        assembler::assembly assembly = assembler::assemble(dir, assembler::music_source_wrapper(stem + "asm"));
+        ASSERT_TRUE(assembly.assembled) << assembly.log;
+        std::map<unsigned, std::string> by_address;
+        for (const auto& [name, address] : assembly.symbols)
+            if (name == "script" || name.rfind("pattern", 0) == 0)
+                by_address[address] = name;
+        std::string laid_out = "block\tbytes\n";
+        unsigned end = assembler::origin + static_cast<unsigned>(assembly.bytes.size());
+        std::vector<std::string> lines;
+        for (auto at = by_address.begin(); at != by_address.end(); ++at) {
+            unsigned next = std::next(at) == by_address.end() ? end : std::next(at)->first;
+            lines.push_back(at->second + "\t" + std::to_string(next - at->first) + "\n");
+        }
+        std::sort(lines.begin() + 1, lines.end());  // the blocks in file order: by label
+        for (const std::string& line : lines)
+            laid_out += line;
+        laid_out += "total\t" + std::to_string(assembly.bytes.size()) + "\n";
+        EXPECT_EQ(sizes.output, laid_out) << stem;
+    }
+}
+
+// One module per kind of what the driver does not get, each made in the
+// module builder: the places of --places, counted by kind.
+TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
+{
+    struct kind_case {
+        const char* name;
+        std::vector<std::pair<int, mb::cell>> cells;  // channel and cell, all in row 10 of pattern 0
+        std::map<std::string, int> counts;
+        int strict_status;
+    };
+    const int c4 = mb::period_of(36), c3 = mb::period_of(24), c2 = mb::period_of(12);
+    const kind_case cases[] = {
+        {"a note of the fourth channel", {{3, {0, c4, 0, 0}}}, {{"fourth channel", 1}}, 4},
+        {"a period not in the note table", {{0, {0, 564, 0, 0}}}, {{"not in the note table", 1}}, 4},
+        {"a note below C-3", {{0, {5, c2, 0, 0}}, {1, {0, c4, 0, 0}}}, {{"too low", 1}, {"instrument 5", 1}}, 4},
+        {"a lone C-3", {{1, {0, c3, 0, 0}}}, {{"lone $00", 1}}, 4},
+        {"a lone C-1, also too low", {{0, {0, mb::period_of(0), 0, 0}}}, {{"lone $00", 1}, {"too low", 1}}, 4},
+        {"a note alone on voice 2", {{2, {9, c4, 0, 0}}}, {{"moved voice", 1}, {"instrument 9", 1}}, 4},
+        {"a drum", {{0, {2, c4, 0, 0}}, {1, {3, c2, 0, 0}}}, {{"drum", 2}}, 0},
+        {"an instrument without a note", {{0, {7, 0, 0, 0}}, {3, {8, 0, 0, 0}}}, {{"instrument without note", 2}}, 0},
+        {"effects", {{0, {0, 0, 0xC, 0x20}}, {3, {0, 0, 0xE, 0x93}}, {1, {0, 0, 0, 0x37}}},
+         {{"effect C", 1}, {"effect E9", 1}, {"effect 0", 1}}, 0},
+        {"a pattern break to row 5 of the next position",
+         {{0, {0, 0, 0xD, 0x05}}},
+         {{"effect D", 1}, {"skipped row", 53 + 5}},
+         0},
+        {"a position jump", {{3, {0, 0, 0xB, 0x00}}}, {{"effect B", 1}, {"skipped row", 53}}, 0},
+    };
+    for (const kind_case& test : cases) {
+        temp_dir dir;
+        mb::module module;
+        module.song_length = 2;
+        module.order = {0, 1};
+        module.patterns.push_back(mb::empty_pattern());
+        module.patterns.push_back(mb::empty_pattern());
+        for (const auto& [channel, cell] : test.cells)
+            mb::set_cell(module, 0, 10, channel, cell);
+        convert(dir, "song.", module);
+        run_result places = toneproof(dir, "--places song.asm song.mod");
+        ASSERT_EQ(places.status, 0) << test.name << places.errors;
+        std::map<std::string, int> counts;
+        std::istringstream lines(places.output);
+        std::string line;
+        std::getline(lines, line);
+        EXPECT_EQ(line, "kind\tposition\tpattern\trow\tchannel");
+        while (std::getline(lines, line))
+            ++counts[line.substr(0, line.find('\t'))];
+        EXPECT_EQ(counts, test.counts) << test.name;
+        EXPECT_EQ(toneproof(dir, "--strict song.asm song.mod").status, test.strict_status) << test.name;
+    }
+}
+
+// The places themselves, the first five of a kind in the proof, and the
+// pace: F03 at the start makes the tracker play a row in three ticks.
+TEST(ToneproofModule, TheProofNamesThePlacesAndThePace)
+{
+    temp_dir dir;
+    mb::module module;
+    module.song_length = 1;
+    module.order = {0};
+    module.patterns.push_back(mb::empty_pattern());
+    mb::set_cell(module, 0, 0, 1, {0, 0, 0xF, 0x03});
+    for (int row = 0; row < 7; ++row)
+        mb::set_cell(module, 0, row * 9, 3, {4, mb::period_of(30), 0, 0});
+    convert(dir, "song.", module);
+    run_result run = toneproof(dir, "song.asm song.mod");
+    EXPECT_EQ(run.status, 0);
+    EXPECT_NE(run.output.find("  Notes of the fourth channel, never played: 7\n"
+                              "    position 0, pattern 0, row 0, channel 3\n"
+                              "    position 0, pattern 0, row 9, channel 3\n"
+                              "    position 0, pattern 0, row 18, channel 3\n"
+                              "    position 0, pattern 0, row 27, channel 3\n"
+                              "    position 0, pattern 0, row 36, channel 3\n"
+                              "    and 2 more\n"),
+              std::string::npos)
+        << run.output;
+    EXPECT_NE(run.output.find("  Pace: speed 3 and tempo 125 at position 0, row 0; the driver's first row lasts 2 "
+                              "frames at 50 frames a second: plays 1.50 times as fast as the tracker\n"),
+              std::string::npos)
+        << run.output;
+}
+
+// A music source that is not what the converter writes for the module is
+// refused, naming where; so is a module the converter refuses, for its reason.
+TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
+{
+    temp_dir dir;
+    convert_demo(dir);
+    std::string edited = read_file(dir / "demo.asm");
+    const std::string first_row = "\tFCB\t$8C,\t$80,\t$7F,\t$02\t; $00";
+    edited.replace(edited.find(first_row), first_row.size(), "\tFCB\t$8D,\t$80,\t$7F,\t$02\t; $00");
+    test_support::write_file(dir / "edited.asm", edited);
+    mb::module eight = one_note_module();
+    eight.tracker_id = "8CHN";
+    tonewright_session::write_module(dir / "eight.mod", eight);
+    struct mismatch {
+        std::string arguments, message;
+    };
+    const mismatch cases[] = {
+        {"edited.asm demo.mod",
+         "edited.asm: its bytes differ from those Tonewright writes for demo.mod: first at position 1, pattern 0 "
+         "(pattern00), row 0"},
+        {"demo.asm eight.mod",
+         "eight.mod: The module has 8 channels (tracker id \"8CHN\"); only four-channel modules can be converted."},
+        {"demo.asm missing.mod", "missing.mod: No such file or directory"},
+    };
+    for (const mismatch& test : cases) {
+        run_result run = toneproof(dir, "--wav out.wav " + test.arguments);
+        EXPECT_EQ(run.status, 2) << test.arguments;
+        EXPECT_EQ(run.errors, "Toneproof: " + test.message + "\n");
+        EXPECT_EQ(run.output, "");
+        EXPECT_FALSE(test_support::file_exists(dir / "out.wav"));
+    }
+}
+
+// --max-bytes and --strict for builds: 3 above the size, 4 for losses, 3
+// when both apply; the proof, or standard error with a table, says by how much.
+TEST(ToneproofStatuses, OverTheSizeOrLossyAsABuildAsks)
+{
+    temp_dir dir;
+    convert_demo(dir);
+    struct asked {
+        std::string options;
+        int status;
+        std::string said;  // in the output, or with --sizes in the errors
+    };
+    const asked cases[] = {
+        {"--max-bytes 635", 0, "  Within --max-bytes 635, 0 bytes to spare.\n"},
+        {"--max-bytes 634", 3, "  Over --max-bytes 634 by 1 byte.\n"},
+        {"--sizes --max-bytes 600", 3, "Toneproof: demo.asm: Over --max-bytes 600 by 35 bytes.\n"},
+        {"--strict", 4, "  Notes below C-3 (not drums), played two octaves up: 1\n"},
+        {"--strict --max-bytes 100", 3, "  Over --max-bytes 100 by 535 bytes.\n"},
+    };
+    for (const asked& test : cases) {
+        run_result run = toneproof(dir, test.options + " demo.asm demo.mod");
+        EXPECT_EQ(run.status, test.status) << test.options;
+        EXPECT_NE((run.output + run.errors).find(test.said), std::string::npos) << test.options << run.output;
+    }
+}
+
+// Two songs, each prefixed, assembled into one game by dasm: every symbol
+// each defines stands under its prefix, the driver's are shared, and each
+// song's bytes are what it assembles to alone.
+TEST(ToneproofPrefix, TwoPrefixedSongsAssembleIntoOneGame)
+{
+    temp_dir dir;
+    convert_demo(dir);
+    mb::module other = one_note_module();
+    other.song_length = 2;
+    other.order = {0, 0};
+    convert(dir, "song.", other);
+    run_result title = toneproof(dir, "--prefix title_ --output title.asm demo.asm");
+    run_result level = toneproof(dir, "--output level.asm --prefix=level_ song.asm");
+    ASSERT_EQ(title.status, 0) << title.errors;
+    ASSERT_EQ(level.status, 0) << level.errors;
+    EXPECT_EQ(title.output + level.output, "");
+    std::string copy = read_file(dir / "title.asm");
+    EXPECT_NE(copy.find("title_songLength\tEQU\t$05\ntitle_loopPosition\tEQU\t$01\n"), std::string::npos);
+    EXPECT_NE(copy.find("title_script:\n\tFDB\ttitle_pattern01, part1, init_part1\n"), std::string::npos);
+    EXPECT_NE(copy.find("title_pattern00:\n\tFDB\tadsr\n\tFDB\ttwang\n"), std::string::npos);
+    EXPECT_EQ(toneproof(dir, "--output demo.asm --prefix x_ demo.asm").status, 2);
+
+    if (!assembler::available())
+        GTEST_SKIP() << "dasm is not installed";
+    test_support::write_file(dir / "both.asm", "\tinclude \"title.asm\"\n\tinclude \"level.asm\"\n");
+    assembler::assembly both = assembler::assemble(dir, assembler::music_source_wrapper("both.asm"));
+    ASSERT_TRUE(both.assembled) << both.log;
+    assembler::assembly alone = assembler::assemble(dir, assembler::music_source_wrapper("demo.asm"));
+    ASSERT_TRUE(alone.assembled) << alone.log;
+    EXPECT_EQ(both.symbols.at("title_songLength"), 5u);
+    EXPECT_EQ(both.symbols.at("level_songLength"), 2u);
+    EXPECT_EQ(both.symbols.at("title_script"), assembler::origin);
+    EXPECT_TRUE(std::equal(alone.bytes.begin(), alone.bytes.end(), both.bytes.begin()));
+    EXPECT_EQ(both.symbols.at("level_script"), assembler::origin + alone.bytes.size());
+    EXPECT_EQ(both.symbols.count("songLength"), 0u);
+}
+
+}  // namespace

@@ -1,0 +1,175 @@
+// Toneproof reads what the converter writes and what a person writes by
+// hand, as an assembler would take it, and refuses the rest with the file,
+// the line and the reason. Its command line refuses what it cannot take.
+
+#include "toneproof_session.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace toneproof_session;
+using test_support::file_exists;
+using test_support::quote;
+
+// What a hand-written source plays: the events after the header.
+std::string events_of(const std::string& source)
+{
+    temp_dir dir;
+    test_support::write_file(dir / "song.asm", source);
+    run_result run = toneproof(dir, "--events song.asm");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_EQ(run.errors, "");
+    return run.output.substr(0, events_header.size()) == events_header ? run.output.substr(events_header.size())
+                                                                       : run.output;
+}
+
+TEST(ToneproofReading, EveryFormAnAssemblerTakesIsRead)
+{
+    struct form {
+        const char* name;
+        std::string source;
+        std::string events;
+    };
+    const std::string c4 = "0\t0\tblock\t0\t0\t0C\tC-4\n";
+    const form cases[] = {
+        {"the converter's row line", hand_written("\tFCB\t$0C,\t\t\t$02\t; $00\n"), c4},
+        {"directives in any case, labels without a colon",
+         "songLength equ 1\nloopPosition Equ 0\nscript\n fdb block,part1,init_part1\nblock\n Fdb adsr,twang\n"
+         " fcb $0c,$02\n fCb $00,$80\n",
+         c4},
+        {"binary and decimal values", hand_written("\tFCB\t%00001100, 2\n", "songLength EQU %1\nloopPosition EQU 0\n"),
+         c4},
+        {"comments, comment lines and blank lines",
+         "* the tune\n\nsongLength\tEQU\t1 ; one position\nloopPosition\tEQU\t0\n   * indented comment\nscript: ; the "
+         "order\n\tFDB\tblock, part1, init_part1\n\nblock:\n\tFDB\tadsr ; envelope\n\tFDB\ttwang\n\tFCB\t$0C, $02 ; "
+         "C-4\n\tFCB\t$00, $80\n",
+         c4},
+        {"CR LF line ends", "songLength EQU 1\r\nloopPosition EQU 0\r\nscript:\r\n FDB block,part1,init_part1\r\nblock:"
+                            "\r\n FDB adsr,twang\r\n FCB $0C,$02\r\n FCB $00,$80\r\n",
+         c4},
+        {"an indented label and an indented equate",
+         "  songLength EQU 1\n  loopPosition EQU 0\n  script:\n FDB block,part1,init_part1\n  block: FDB adsr,twang\n"
+         " FCB $0C,$02,$00,$80\n",
+         c4},
+        {"several rows on one line, one row over several lines",
+         hand_written("\tFCB\t$8C, $80, $7F, $03, $00, $02\n\tFCB\t$95\n\tFCB\t$41\n\tFCB\t$04\n"),
+         "0\t0\tblock\t0\t0\t8C\tC-4\n0\t0\tblock\t0\t1\t80\tC-3\n0\t0\tblock\t0\t2\t7F\tbass drum\n"
+         "5\t0\tblock\t2\t0\t95\tA-4\n5\t0\tblock\t2\t1\t41\thihat drum\n"},
+        {"a block of one row, an empty one", hand_written("\tFCB\t$00, $02\n"), ""},
+        {"an empty song", "songLength EQU 0\nloopPosition EQU 7\nscript:\n", ""},
+    };
+    for (const form& test : cases)
+        EXPECT_EQ(events_of(test.source), test.events) << test.name;
+}
+
+TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
+{
+    struct refused {
+        std::string source;
+        std::string message;  // after "Toneproof: song.asm:"
+    };
+    const std::string equates = "songLength EQU 1\nloopPosition EQU 0\n";
+    const refused cases[] = {
+        {hand_written("\tORG\t$1100\n"), "8: cannot read this line: \"ORG\" is no directive of a music source (FCB, FDB, EQU)"},
+        {hand_written("\tFCB\t$0C $02\n"), "8: cannot read this line: values are separated by commas"},
+        {hand_written("\tFCB\t$0C,\n"), "8: a value is missing between two commas, or after the last"},
+        {hand_written("\tFCB\t256, $02\n"), "8: the value 256 is above 255: FCB holds bytes"},
+        {hand_written("\tFCB\t'a', $02\n"),
+         "8: \"'a'\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name"},
+        {hand_written("\tFCB\tnote, $02\n"), "8: \"note\" is no number: FCB holds bytes"},
+        {hand_written("\tFCB\t$8C, $8C, $8C, $0C, $02\n"),
+         "8: more than three note bytes in a row: the driver has three voices"},
+        {hand_written("\tFCB\t$0C, $00\n"), "8: the speed byte $00 is not 1 to $7F frames"},
+        {hand_written("\tFCB\t$0C, $81\n"), "8: the speed byte $81 is not 1 to $7F frames"},
+        {hand_written("\tFCB\t$3C, $02\n"), "8: the note byte $3C is above $3B (H-7)"},
+        {hand_written("") + "\tFCB\t$00, $02\n", "9: bytes after the end marker of block, before the next label"},
+        {equates + "script:\n\tFDB\tblock, part1, init_part1\nblock:\n\tFDB\tadsr, twang\n\tFCB\t$0C, $02\nother:\n",
+         "5: the block block has no end marker ($00, $80): the driver would read on into what follows"},
+        {hand_written("\tFCB\t$0C, $02\n") + "block:\n", "10: the label block is defined twice (first on line 5)"},
+        {equates + "script:\n\tFDB\tmissing, part1, init_part1\n",
+         "4: the script entry names missing, which the file does not define"},
+        {equates + "script:\n\tFDB\tscript, part1, init_part1\n", "4: the script entry names script, which holds no pattern block"},
+        {equates + "script:\n\tFDB\tblock, part1\n", "4: a script entry is three words: its pattern, then the driver's two (such as part1, init_part1)"},
+        {hand_written("", "songLength EQU 2\nloopPosition EQU 0\n"), "1: songLength 2 is beyond the script's 1 entries"},
+        {hand_written("", "songLength EQU 1\nloopPosition EQU 1\n"),
+         "2: loopPosition 1 is not a position of the song (songLength 1)"},
+        {"loopPosition EQU 0\nscript:\n", " no songLength equate: the driver needs the song's length"},
+        {"\tFCB\t$00\n", "1: data that no label names (a label heads each block)"},
+        {std::string("songLength EQU 0\n\0\n", 19), "2: cannot read this line: it holds a NUL byte (is this a music source?)"},
+    };
+    for (const refused& test : cases) {
+        temp_dir dir;
+        test_support::write_file(dir / "song.asm", test.source);
+        run_result run = toneproof(dir, "--wav song.wav song.asm");
+        EXPECT_EQ(run.status, 2) << test.message;
+        EXPECT_EQ(run.errors, "Toneproof: song.asm:" + test.message + "\n");
+        EXPECT_EQ(run.output, "");
+        EXPECT_FALSE(file_exists(dir / "song.wav")) << test.message;
+    }
+}
+
+// Noise of megabytes is refused at its first line, quickly.
+TEST(ToneproofReading, NoiseIsRefusedAtItsFirstLine)
+{
+    temp_dir dir;
+    std::string noise(8 << 20, '\0');
+    unsigned state = 6803;
+    for (char& byte : noise) {
+        state = state * 1103515245u + 12345u;
+        byte = static_cast<char>(state >> 24);
+    }
+    test_support::write_file(dir / "noise.asm", noise);
+    run_result run = toneproof(dir, "noise.asm");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors.rfind("Toneproof: noise.asm:1: ", 0), 0u) << run.errors;
+}
+
+TEST(ToneproofCommandLine, WhatItCannotTakeIsAUsageError)
+{
+    struct usage {
+        std::string arguments;
+        std::string message;
+    };
+    const usage cases[] = {
+        {"", "name the music source"},
+        {"a.asm b.mod c", "too many names: a music source and a module at most"},
+        {"--fast a.asm", "unknown option --fast"},
+        {"--loops 100 a.asm", "--loops takes a number from 0 to 99, not \"100\""},
+        {"--loops=x a.asm", "--loops takes a number from 0 to 99, not \"x\""},
+        {"--frames-per-second 0 a.asm", "--frames-per-second takes a number from 1 to 1000, not \"0\""},
+        {"--max-bytes -5 a.asm", "--max-bytes takes a number from 0 to 4294967295, not \"-5\""},
+        {"a.asm --wav", "--wav needs a value"},
+        {"--events=1 a.asm", "--events takes no value"},
+        {"--strict a.asm", "--strict compares with the module: name the MODULE too"},
+        {"--places a.asm", "--places compares with the module: name the MODULE too"},
+        {"--events --sizes a.asm", "--events, --sizes and --places each print instead of the proof: choose one"},
+        {"--prefix 1up --output b.asm a.asm", "--prefix \"1up\" does not make labels: a letter or _ first, then letters, digits and _"},
+        {"--prefix a-b --output b.asm a.asm", "--prefix \"a-b\" does not make labels: a letter or _ first, then letters, digits and _"},
+        {"--prefix t_ a.asm", "--prefix and --output go together"},
+        {"--prefix t_ --output b.asm --loops 1 a.asm", "--prefix and --output take the music source alone, with no other option"},
+        {"--prefix t_ --output b.asm a.asm a.mod", "--prefix and --output take the music source alone, with no other option"},
+    };
+    temp_dir dir;
+    for (const usage& test : cases) {
+        run_result run = toneproof(dir, test.arguments);
+        EXPECT_EQ(run.status, 1) << test.arguments;
+        EXPECT_EQ(run.errors, "Toneproof: " + test.message + " (Toneproof --help tells the options)\n");
+        EXPECT_EQ(run.output, "");
+    }
+    run_result help = toneproof(dir, "--help");
+    EXPECT_EQ(help.status, 0);
+    EXPECT_EQ(help.output.rfind("Usage: Toneproof [options] MUSIC_SOURCE [MODULE]\n", 0), 0u);
+    EXPECT_EQ(toneproof(dir, "--version").output, "Toneproof 1.04\n");
+}
+
+// A file that cannot be read, named as the system names the failure.
+TEST(ToneproofCommandLine, AMissingMusicSourceIsRefusedWithTheSystemsWords)
+{
+    temp_dir dir;
+    run_result run = toneproof(dir, quote("no such.asm"));
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "Toneproof: no such.asm: No such file or directory\n");
+}
+
+}  // namespace
