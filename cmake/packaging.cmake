@@ -10,13 +10,13 @@ set(CMAKE_INSTALL_DEFAULT_DIRECTORY_PERMISSIONS
 
 set(DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/tonewright)
 
-install(TARGETS Tonewright Blobfold RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(TARGETS Tonewright Blobfold Toneproof RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 # A stripped install (cpack, `cmake --install --strip`) also drops what Debian's
 # own strip step drops: the compilers' version strings and the .note section.
 if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
   install(CODE "
     if(CMAKE_INSTALL_DO_STRIP)
-      foreach(program Tonewright Blobfold)
+      foreach(program Tonewright Blobfold Toneproof)
         execute_process(COMMAND \"${CMAKE_STRIP}\" --remove-section=.comment --remove-section=.note
                                 \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_BINDIR}/\${program}\"
                         COMMAND_ERROR_IS_FATAL ANY)
@@ -27,7 +27,7 @@ endif()
 # Manual pages and the package's change log are installed compressed, as
 # Debian has them.
 set(COMPRESSED_FILES)
-foreach(source man/Tonewright.1 man/Blobfold.1 packaging/debian/changelog)
+foreach(source man/Tonewright.1 man/Blobfold.1 man/Toneproof.1 packaging/debian/changelog)
   get_filename_component(name ${source} NAME)
   set(compressed ${CMAKE_BINARY_DIR}/compressed/${name}.gz)
   add_custom_command(
@@ -40,6 +40,7 @@ foreach(source man/Tonewright.1 man/Blobfold.1 packaging/debian/changelog)
 endforeach()
 add_custom_target(compressed_documents ALL DEPENDS ${COMPRESSED_FILES})
 install(FILES ${CMAKE_BINARY_DIR}/compressed/Tonewright.1.gz ${CMAKE_BINARY_DIR}/compressed/Blobfold.1.gz
+              ${CMAKE_BINARY_DIR}/compressed/Toneproof.1.gz
         DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_BINARY_DIR}/compressed/changelog.gz DESTINATION ${DOC_DIR})
 
@@ -54,7 +55,7 @@ install(FILES examples/game/Makefile examples/game/game.s examples/game/demo.mod
               examples/game/explosion.bin
         DESTINATION ${DOC_DIR}/examples/game)
 
-# The Debian package: both programs, both pages, the documents and the
+# The Debian package: the three programs, their pages, the documents and the
 # copyright file. Its architecture is the build's: i386, arm64 or s390x from a
 # cross build. Its dependencies are what dpkg-shlibdeps finds the programs
 # need; for a cross build that reads the foreign architecture's C library
@@ -64,7 +65,7 @@ set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_CONTACT "Tonewright developers <tonewright@example.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "MOD music and sound effects to Motorola-style assembler source")
 set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Tools for people who make music and sound for 8-bit machines.\nTonewright converts a four-channel MOD module into a readable report and\ninto music data as assembler source (equates, an order list and FCB\nblocks) for a game's sound driver. Blobfold appends any binary file, such\nas a sound effect, to an assembler listing as a label and fcb lines.")
+    "Tools for people who make music and sound for 8-bit machines.\nTonewright converts a four-channel MOD module into a readable report and\ninto music data as assembler source (equates, an order list and FCB\nblocks) for a game's sound driver. Blobfold appends any binary file, such\nas a sound effect, to an assembler listing as a label and fcb lines.\nToneproof reads the music data as the driver reads it: what the driver\ngets and loses of the module, how many bytes it takes, and a WAV preview.")
 set(CPACK_DEBIAN_PACKAGE_SECTION sound)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
@@ -111,7 +112,7 @@ include(CPack)
 # demo module and sound effect the README uses, a README.txt written for
 # Windows users, the project's README as README.md, both manual pages as
 # plain text, and the license, every text with Windows' own line ends.
-if(TARGET tonewright_windows AND TARGET blobfold_windows)
+if(TARGET tonewright_windows AND TARGET blobfold_windows AND TARGET toneproof_windows)
   set(WINDOWS_DIR ${CMAKE_BINARY_DIR}/windows)
   set(WINDOWS_TEXT ${CMAKE_SOURCE_DIR}/cmake/windows_text.cmake)
   find_program(MANDOC mandoc)
@@ -124,7 +125,7 @@ if(TARGET tonewright_windows AND TARGET blobfold_windows)
     COMMENT "Writing the Windows README.md"
     VERBATIM)
   set(WINDOWS_FILES ${WINDOWS_DIR}/README.txt ${WINDOWS_DIR}/README.md ${WINDOWS_DIR}/LICENSE.txt)
-  foreach(page Tonewright Blobfold)
+  foreach(page Tonewright Blobfold Toneproof)
     add_custom_command(
       OUTPUT ${WINDOWS_DIR}/${page}.txt
       COMMAND ${CMAKE_COMMAND} -DOUTPUT=${WINDOWS_DIR}/${page}.txt -DPAGE=${CMAKE_SOURCE_DIR}/man/${page}.1
@@ -146,9 +147,10 @@ if(TARGET tonewright_windows AND TARGET blobfold_windows)
   add_custom_command(
     OUTPUT ${WINDOWS_ZIP}
     COMMAND ${CMAKE_COMMAND} -E tar cf ${WINDOWS_ZIP} --format=zip
-            Tonewright.exe Blobfold.exe demo.mod sfx1.bin README.txt README.md Tonewright.txt Blobfold.txt LICENSE.txt
+            Tonewright.exe Blobfold.exe Toneproof.exe demo.mod sfx1.bin README.txt README.md Tonewright.txt Blobfold.txt
+            Toneproof.txt LICENSE.txt
     WORKING_DIRECTORY ${WINDOWS_DIR}
-    DEPENDS tonewright_windows blobfold_windows ${WINDOWS_FILES}
+    DEPENDS tonewright_windows blobfold_windows toneproof_windows ${WINDOWS_FILES}
     COMMENT "Packing the Windows programs into ${WINDOWS_ZIP}")
   add_custom_target(windows_zip DEPENDS ${WINDOWS_ZIP})
 endif()

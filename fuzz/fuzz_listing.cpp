@@ -97,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     std::remove(listing_path.c_str());
     listing_result result = write_listing(listing_path.c_str(), label.c_str(), bytes, static_cast<std::int32_t>(count));
-    require(result.opened && result.written);
+    require(result.outcome == listing_appended);
     std::size_t lines = (count + values_per_line - 1) / values_per_line;
     require(result.lines_written == static_cast<std::int32_t>(1 + lines));
 

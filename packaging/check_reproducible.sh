@@ -30,7 +30,7 @@ build_package() {
     umask "$2"
     cd "$folder"
     cmake --preset native -DBUILD_TESTING=OFF > configure.log
-    cmake --build build -j2 --target Tonewright Blobfold compressed_documents > build.log
+    cmake --build build -j2 --target Tonewright Blobfold Toneproof compressed_documents > build.log
     cd build && cpack -G DEB > cpack.log
   )
 }

@@ -15,7 +15,7 @@ namespace {
 using test_support::quote;
 using test_support::temp_dir;
 
-const char* const pages[] = {"Tonewright.1", "Blobfold.1"};
+const char* const pages[] = {"Tonewright.1", "Blobfold.1", "Toneproof.1"};
 
 std::string page_path(const std::string& page)
 {
@@ -52,7 +52,7 @@ TEST(ManualPages, MandocFindsNothingToLint)
     }
 }
 
-// The Windows zip holds both pages as plain text with CR LF line ends,
+// The Windows zip holds the pages as plain text with CR LF line ends,
 // rendered by mandoc without the overstrikes of bold and underlined words.
 TEST(ManualPages, RenderForWindowsAsPlainText)
 {
@@ -83,7 +83,8 @@ TEST(ManualPages, ExamplesPrintWhatThePagesShow)
     const documentation::replacements installed = {
         {"/usr/share/doc/tonewright/examples", std::string(SOURCE_DIR) + "/examples"}};
     const documentation::replacements programs = {{"Tonewright ", test_support::launch(TONEWRIGHT_PROGRAM) + " "},
-                                                  {"Blobfold ", test_support::launch(BLOBFOLD_PROGRAM) + " "}};
+                                                  {"Blobfold ", test_support::launch(BLOBFOLD_PROGRAM) + " "},
+                                                  {"Toneproof ", test_support::launch(TONEPROOF_PROGRAM) + " "}};
     for (const char* page : pages) {
         temp_dir dir;
         std::vector<std::vector<documentation::step>> sessions =

@@ -1,0 +1,58 @@
+// Any bytes as a music source: Toneproof's reader either refuses them, with
+// status 2 and a line the text has, or reads them into a song that plays.
+// A song it reads must read again the same once every symbol it defines has
+// a prefix: the same blocks with the same bytes and sizes, the same events.
+// A crash, a hang, a memory error or undefined behaviour is a finding.
+
+#include "fuzz_support.h"
+#include "music_source.h"
+#include "prefixed_copy.h"
+#include "proof_writer.h"
+#include "refusal.h"
+#include "song_play.h"
+#include "wav_preview.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string>
+
+namespace {
+
+constexpr std::size_t samples_tried = 4096;
+
+int lines_of(const std::string& text)
+{
+    return 1 + static_cast<int>(std::count(text.begin(), text.end(), '\n'));
+}
+
+void check_read_again(const music_source& source)
+{
+    music_source again = parse_music_source(prefixed_text(source, "p_"), source.path);
+    require(again.blocks.size() == source.blocks.size() && total_size(again) == total_size(source));
+    for (std::size_t index = 0; index < source.blocks.size(); ++index)
+        require(again.blocks[index].label == "p_" + source.blocks[index].label &&
+                again.blocks[index].bytes == source.blocks[index].bytes);
+    std::string events = events_text(source, play_song(source));
+    std::string prefixed_events = events_text(again, play_song(again));
+    require(std::count(events.begin(), events.end(), '\n') ==
+            std::count(prefixed_events.begin(), prefixed_events.end(), '\n'));
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+    std::string text(reinterpret_cast<const char*>(data), size);
+    try {
+        music_source source = parse_music_source(text, "fuzz.asm");
+        song_play play = play_song(source);
+        require(play.pass_frames >= 0 && play.loop_frames <= play.pass_frames);
+        check_read_again(source);
+        synth playing = start_synth(source, play, 50, 1);
+        static std::int16_t samples[samples_tried];
+        render(playing, samples, samples_tried);
+    } catch (const refusal& refused) {
+        require(refused.status == exit_refused && refused.line >= 0 && refused.line <= lines_of(text));
+    }
+    return 0;
+}
