@@ -7,17 +7,52 @@
 
 const BELL = '\x07';
 
+// Each program is a script of its own that defines its factory. The page
+// loads the two itself, one apart from the other, so that a script that is
+// missing or stops as it runs takes only its own form out of use, and that
+// form can say why. A script that stops raises an error event on the window
+// before its load event; the event's message names the cause, unless the
+// browser keeps it back (Chromium does for a page opened from disk).
+function loadFactory(script, factoryName) {
+  return new Promise((resolve, reject) => {
+    let stop = '';
+    const noteStop = (event) => {
+      if (event.filename && new URL(event.filename).pathname.endsWith('/' + script))
+        stop = event.message;
+    };
+    window.addEventListener('error', noteStop);
+    const element = document.createElement('script');
+    element.src = script;
+    element.addEventListener('load', () => {
+      window.removeEventListener('error', noteStop);
+      if (typeof window[factoryName] === 'function')
+        resolve(window[factoryName]);
+      else if (stop)
+        reject(new Error('its script ' + script + ' stopped as it ran (' + stop + ')'));
+      else
+        reject(new Error('its script ' + script + ' ran but did not define ' + factoryName +
+          ' (if it stopped with an error, the browser\'s console names it)'));
+    });
+    element.addEventListener('error', () => {
+      window.removeEventListener('error', noteStop);
+      reject(new Error('its script ' + script + ' could not be read'));
+    });
+    document.head.append(element);
+  });
+}
+
 // One program: its WebAssembly instance, made on first use and made again
 // after a run that broke it (out of memory, say). Standard output and
 // standard error are devices of our own, not a terminal, so the converter
 // adds no colour codes; both are gathered into one console. `advice` says
 // what to do about each kind of message the program prints.
 class Program {
-  constructor(name, factory, advice) {
+  constructor(name, script, factoryName, advice) {
     this.name = name;
-    this.factory = factory;
+    this.factory = loadFactory(script, factoryName);
     this.advice = advice;
     this.instance = null;
+    this.unavailable = false;
     this.consoleBytes = [];
     this.runs = 0;
   }
@@ -25,7 +60,7 @@ class Program {
   load() {
     if (!this.instance) {
       const gather = (byte) => { if (byte !== null) this.consoleBytes.push(byte); };
-      this.instance = this.factory({ stdout: gather, stderr: gather }).catch((error) => {
+      this.instance = this.factory.then((create) => create({ stdout: gather, stderr: gather })).catch((error) => {
         this.instance = null;
         throw error;
       });
@@ -180,11 +215,8 @@ function refusal(program, run, notDone) {
     'Nothing to download; ' + program.name + ' ended with status ' + status + '.'];
 }
 
-const tonewright = new Program('Tonewright', window.createTonewright, CONVERTER_ADVICE);
-const blobfold = new Program('Blobfold', window.createBlobfold, BLOBFOLD_ADVICE);
-// Both are made while the user picks files; a failure shows at the first run.
-tonewright.load().catch(() => {});
-blobfold.load().catch(() => {});
+const tonewright = new Program('Tonewright', 'tonewright.js', 'createTonewright', CONVERTER_ADVICE);
+const blobfold = new Program('Blobfold', 'blobfold.js', 'createBlobfold', BLOBFOLD_ADVICE);
 
 // Shows a run: the console as the command line prints it, the outcome in
 // words, and a link for each file offered.
@@ -248,15 +280,16 @@ async function bytesOf(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
 
-// A form is busy while its program runs: its button is off until the run ends.
-async function whileBusy(form, work) {
+// A form is busy while its program runs: its button is off until the run
+// ends, and stays off if the program could not be loaded.
+async function whileBusy(form, program, work) {
   const button = form.querySelector('button[type=submit]');
   button.disabled = true;
   form.setAttribute('aria-busy', 'true');
   try {
     await work();
   } finally {
-    button.disabled = false;
+    button.disabled = program.unavailable;
     form.removeAttribute('aria-busy');
   }
 }
@@ -350,18 +383,37 @@ function acceptDrops(form, input) {
   });
 }
 
-function onSubmit(form, work) {
+function onSubmit(form, program, work) {
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     if (form.reportValidity())
-      whileBusy(form, work);
+      whileBusy(form, program, work);
   });
 }
 
+// Both programs are made while the user picks files. One that cannot be
+// made takes its own form out of use and says why there; the other works on.
+const tools = [
+  { program: tonewright, form: converterForm, view: converterView, worksOn: 'The converter above still works.' },
+  { program: blobfold, form: listingForm, view: listingView, worksOn: 'Blobfold below still works.' },
+];
+Promise.allSettled(tools.map((tool) => tool.program.load())).then((loads) => {
+  tools.forEach((tool, index) => { tool.program.unavailable = loads[index].status === 'rejected'; });
+  tools.forEach((tool, index) => {
+    if (!tool.program.unavailable)
+      return;
+    const why = String(loads[index].reason?.message ?? loads[index].reason).replace(/\.$/, '');
+    const other = tools[1 - index];
+    tool.form.querySelector('button[type=submit]').disabled = true;
+    tool.view.clear(tool.program.name + ' could not be loaded in this browser: ' + why + '.' +
+      (other.program.unavailable ? '' : ' ' + other.worksOn));
+  });
+});
+
 acceptDrops(converterForm, moduleInput);
 acceptDrops(listingForm, effectInput);
-onSubmit(converterForm, convert);
-onSubmit(listingForm, append);
+onSubmit(converterForm, tonewright, convert);
+onSubmit(listingForm, blobfold, append);
 listingInput.addEventListener('change', updateListingName);
 document.getElementById('listing-clear').addEventListener('click', () => {
   listingInput.value = '';

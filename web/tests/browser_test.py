@@ -78,6 +78,27 @@ APPENDS = {
     'blobfold_refuses_label_with_colon': [('fx.bin', 12, 'fx:', ('name', 'sounds.asm'), 'Invalid label: "fx:"')],
 }
 
+# One program's script missing (None) or stopping as it runs, on a page from
+# disk or served (Chromium keeps back the error of a script from disk): its
+# form says why and is out of use, and the other form passes its case.
+STOPPING_SCRIPT = b'throw new Error("stopped");\n'
+SCRIPT_TROUBLES = {
+    'converts_without_blobfold_script': (
+        'blobfold.js', None, False, 'its script blobfold.js could not be read', 'converts_demo'),
+    'converts_when_blobfold_script_stops': (
+        'blobfold.js', STOPPING_SCRIPT, True, 'its script blobfold.js stopped as it ran (Uncaught Error: stopped)',
+        'converts_demo'),
+    'converts_when_blobfold_script_stops_on_disk': (
+        'blobfold.js', STOPPING_SCRIPT, False, 'its script blobfold.js ran but did not define createBlobfold',
+        'converts_demo'),
+    'appends_without_tonewright_script': (
+        'tonewright.js', None, True, 'its script tonewright.js could not be read', 'blobfold_starts_new_listing'),
+}
+# Each script's form: its prefix, its button, the program and what the other form says.
+SCRIPT_FORMS = {
+    'blobfold.js': ('listing', 'append-button', 'Blobfold', 'The converter above still works.'),
+    'tonewright.js': ('converter', 'convert-button', 'Tonewright', 'Blobfold below still works.'),
+}
 
 
 class Context:
@@ -179,6 +200,34 @@ def append_case(steps):
     return test
 
 
+def script_trouble_case(case):
+    def test(context):
+        script, content, served, reason, other_case = case
+        prefix, button, program, works_on = SCRIPT_FORMS[script]
+        page = tempfile.mkdtemp(dir=context.uploads)
+        shutil.copytree(context.page, page, dirs_exist_ok=True)
+        os.remove(os.path.join(page, script))
+        if content is not None:
+            write_files(page, {script: content})
+        server = StaticServer(page) if served else None
+        try:
+            with context.browser(server.url if served else 'file://' + page + '/') as browser:
+                browser.wait_for('!document.getElementById(arguments[0]).hidden', prefix + '-result')
+                outcome = browser.element(prefix + '-outcome').text
+                check(outcome.startswith('%s could not be loaded in this browser: %s' % (program, reason))
+                      and outcome.endswith(works_on), 'the form out of use says %r' % outcome)
+                check(not browser.element(button).is_enabled(), 'the button %s can be pressed' % button)
+                if other_case in CONVERSIONS:
+                    check_conversion(context, browser, CONVERSIONS[other_case])
+                else:
+                    check_appends(context, browser, APPENDS[other_case])
+                browser.check_requests_stay_home()
+        finally:
+            if server:
+                server.close()
+    return test
+
+
 def every_message_kind_has_advice(context):
     """Each program's own table of kinds against the page's advice: a kind
     added to a program, or renamed, without advice on the page fails here."""
@@ -276,6 +325,7 @@ def fits_a_phone_and_200_percent_zoom(context):
 
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
 CASES.update({name: append_case(case) for name, case in APPENDS.items()})
+CASES.update({name: script_trouble_case(case) for name, case in SCRIPT_TROUBLES.items()})
 CASES.update({test.__name__: test for test in (converts_again_in_one_page, served_by_static_server,
                                                links_to_manual_pages, works_with_keyboard_alone,
                                                fits_a_phone_and_200_percent_zoom,
