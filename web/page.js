@@ -323,15 +323,38 @@ const effectInput = document.getElementById('effect-file');
 const labelInput = document.getElementById('label-name');
 const listingInput = document.getElementById('listing-file');
 const listingNameInput = document.getElementById('listing-name');
+const heldNote = document.getElementById('listing-held');
 const listingView = new ResultView('listing');
+
+// The listing the next Append goes on, as the last append left it: a second
+// Append adds to it, as a second run in a shell adds to the file on disk.
+// Picking another listing, changing the new listing's name or starting a new
+// one lets it go. null: the picked listing, or a new one of the given name.
+let heldListing = null;
+
+function letGoOfListing() {
+  heldListing = null;
+  heldNote.hidden = true;
+}
+
+function holdListing(name, bytes) {
+  heldListing = { name, bytes };
+  heldNote.textContent = 'Append adds to ' + name + ' as the last append left it (' +
+    bytes.length.toLocaleString('en') + ' bytes).';
+  heldNote.hidden = false;
+}
 
 // The new listing's name counts only while no listing is picked.
 function updateListingName() {
   listingNameInput.disabled = listingInput.files.length > 0;
 }
 
-// Where the block goes: the listing picked, or a new one.
+// Where the block goes: the listing held, the one picked, or a new one. A
+// run gets a copy of the held bytes, as the file system keeps what it is
+// given and the page's copy must stay as it is whatever the run does.
 async function listingToAppendTo() {
+  if (heldListing)
+    return { name: heldListing.name, bytes: heldListing.bytes.slice(), origin: 'as the last append left it' };
   const picked = listingInput.files[0];
   if (picked)
     return { name: picked.name, bytes: await bytesOf(picked), origin: 'the listing picked' };
@@ -352,8 +375,11 @@ async function append() {
     const run = await blobfold.run([effect.name, listing.name, label], inputs, [effect.name]);
     if (run.status === 0) {
       const bytes = run.files.get(listing.name);
+      holdListing(listing.name, bytes);
       listingView.show(run.consoleText, [
         'Block appended to ' + listing.name + ' (' + listing.origin + '): it now ends with the label ' + label + '.',
+        'The next Append adds to this same ' + listing.name + ', as a second run of Blobfold would. To start ' +
+          'afresh, pick another listing, change the new listing\'s name or choose "Start a new listing instead".',
       ], [[listing.name, bytes]]);
     } else {
       listingView.show(run.consoleText, refusal(blobfold, run, 'Not appended: '), []);
@@ -414,9 +440,17 @@ acceptDrops(converterForm, moduleInput);
 acceptDrops(listingForm, effectInput);
 onSubmit(converterForm, tonewright, convert);
 onSubmit(listingForm, blobfold, append);
-listingInput.addEventListener('change', updateListingName);
+listingInput.addEventListener('change', () => {
+  letGoOfListing();
+  updateListingName();
+});
+listingNameInput.addEventListener('input', () => {
+  letGoOfListing();
+  updateListingName();
+});
 document.getElementById('listing-clear').addEventListener('click', () => {
   listingInput.value = '';
+  letGoOfListing();
   updateListingName();
 });
 updateListingName();

@@ -61,8 +61,10 @@ CONVERSIONS = {
 }
 
 # Blobfold in the page, one Append after another in one page: the effect's
-# name and length, the label, the listing picked (name and bytes) or named as
-# a new one, and Blobfold's line when it refuses (None when it appends).
+# name and length, the label, the listing, and Blobfold's line when it
+# refuses (None when it appends). The listing is picked (name and bytes),
+# named as a new one, or None: the one the page holds from the step before,
+# as a second run in a shell appends to the file on disk.
 EXISTING_LISTING = b'; sounds of the game\r\nlaser:\r\n  fcb $1,$2,$3\r\n'
 APPENDS = {
     'blobfold_appends_to_listing': [
@@ -76,6 +78,16 @@ APPENDS = {
         ('fx.bin', 12, 'fx', ('pick', 'fx.asm', EXISTING_LISTING + b'\0'),
          'Listing file is not text (it holds a NUL byte): fx.asm')],
     'blobfold_refuses_label_with_colon': [('fx.bin', 12, 'fx:', ('name', 'sounds.asm'), 'Invalid label: "fx:"')],
+    'blobfold_appends_twice_to_new_listing': [
+        ('laser.bin', 10, 'laser', ('name', 'effects.asm'), None),
+        ('empty.bin', 0, 'nothing', None, 'Input file is empty: empty.bin'),
+        ('boom.bin', 31, 'boom', None, None)],
+    'blobfold_starts_afresh_on_another_listing': [
+        ('laser.bin', 10, 'laser', ('name', 'effects.asm'), None),
+        ('boom.bin', 31, 'boom', ('name', 'more.asm'), None),
+        ('hit.bin', 5, 'hit', ('pick', 'sounds.asm', EXISTING_LISTING), None),
+        ('laser.bin', 7, 'laser', None, None),
+        ('zap.bin', 3, 'zap', ('name', 'sounds.asm'), None)],
 }
 
 # One program's script missing (None) or stopping as it runs, on a page from
@@ -92,7 +104,8 @@ SCRIPT_TROUBLES = {
         'blobfold.js', STOPPING_SCRIPT, False, 'its script blobfold.js ran but did not define createBlobfold',
         'converts_demo'),
     'appends_without_tonewright_script': (
-        'tonewright.js', None, True, 'its script tonewright.js could not be read', 'blobfold_starts_new_listing'),
+        'tonewright.js', None, True, 'its script tonewright.js could not be read',
+        'blobfold_appends_twice_to_new_listing'),
 }
 # Each script's form: its prefix, its button, the program and what the other form says.
 SCRIPT_FORMS = {
