@@ -323,6 +323,7 @@ const effectInput = document.getElementById('effect-file');
 const labelInput = document.getElementById('label-name');
 const listingInput = document.getElementById('listing-file');
 const listingNameInput = document.getElementById('listing-name');
+const listingNameProblem = document.getElementById('listing-name-problem');
 const heldNote = document.getElementById('listing-held');
 const listingView = new ResultView('listing');
 
@@ -344,9 +345,27 @@ function holdListing(name, bytes) {
   heldNote.hidden = false;
 }
 
-// The new listing's name counts only while no listing is picked.
+// The new listing is made in the program's folder, so its name is a file's
+// name alone: no folder (a "\" is one on Windows, and a download would not
+// keep it), and neither "." nor "..", which name folders. The browser's
+// pattern attribute cannot say this, so the page checks it here.
+function listingNameFault(name) {
+  if (name === '')
+    return 'Name the new listing, for example sounds.asm.';
+  if (name.includes('/') || name.includes('\\'))
+    return 'A file name alone, without a folder: no / or \\ in it.';
+  if (name === '.' || name === '..')
+    return '"' + name + '" names a folder, not a file.';
+  return '';
+}
+
+// The new listing's name counts only while no listing is picked. Its fault
+// shows beside it, and the form is not sent while there is one.
 function updateListingName() {
   listingNameInput.disabled = listingInput.files.length > 0;
+  const fault = listingNameInput.disabled ? '' : listingNameFault(listingNameInput.value);
+  listingNameInput.setCustomValidity(fault);
+  listingNameProblem.textContent = fault;
 }
 
 // Where the block goes: the listing held, the one picked, or a new one. A

@@ -90,6 +90,13 @@ APPENDS = {
         ('zap.bin', 3, 'zap', ('name', 'sounds.asm'), None)],
 }
 
+# New listing names that are no file's name alone: the fault shown beside the
+# field, and Blobfold is not run.
+BAD_LISTING_NAMES = {
+    'x/y.asm': 'without a folder', 'a\\b.asm': 'without a folder', '..': 'names a folder', '.': 'names a folder',
+    '': 'Name the new listing',
+}
+
 # One program's script missing (None) or stopping as it runs, on a page from
 # disk or served (Chromium keeps back the error of a script from disk): its
 # form says why and is out of use, and the other form passes its case.
@@ -241,6 +248,24 @@ def script_trouble_case(case):
     return test
 
 
+def refuses_bad_listing_names(context):
+    """The reason beside the field, as the browser reports it too; then a good name appends."""
+    with context.browser() as browser:
+        browser.pick('effect-file', context.upload('fx.bin', sound_effect(12)))
+        type_text(browser, 'label-name', 'fx')
+        for name, fault in BAD_LISTING_NAMES.items():
+            type_text(browser, 'listing-name', name)
+            browser.element('append-button').click()
+            shown, reported, ran = browser.script('''
+                return [document.getElementById('listing-name-problem').textContent,
+                        document.getElementById('listing-name').validationMessage,
+                        !document.getElementById('listing-result').hidden];''')
+            check(fault in shown, 'for the name %r the page shows %r' % (name, shown))
+            check_equal('the reason the browser reports for %r' % name, shown, reported)
+            check(not ran, 'Blobfold ran on the listing name %r' % name)
+        check_appends(context, browser, APPENDS['blobfold_starts_new_listing'])
+
+
 def every_message_kind_has_advice(context):
     """Each program's own table of kinds against the page's advice: a kind
     added to a program, or renamed, without advice on the page fails here."""
@@ -341,7 +366,7 @@ CASES.update({name: append_case(case) for name, case in APPENDS.items()})
 CASES.update({name: script_trouble_case(case) for name, case in SCRIPT_TROUBLES.items()})
 CASES.update({test.__name__: test for test in (converts_again_in_one_page, served_by_static_server,
                                                links_to_manual_pages, works_with_keyboard_alone,
-                                               fits_a_phone_and_200_percent_zoom,
+                                               fits_a_phone_and_200_percent_zoom, refuses_bad_listing_names,
                                                every_message_kind_has_advice)})
 
 
