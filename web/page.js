@@ -7,15 +7,52 @@
 
 const BELL = '\x07';
 
+// Each program is a script of its own that defines its factory. The page
+// loads the two itself, one apart from the other, so that a script that is
+// missing or stops as it runs takes only its own form out of use, and that
+// form can say why. A script that stops raises an error event on the window
+// before its load event; the event's message names the cause, unless the
+// browser keeps it back (Chromium does for a page opened from disk).
+function loadFactory(script, factoryName) {
+  return new Promise((resolve, reject) => {
+    let stop = '';
+    const noteStop = (event) => {
+      if (event.filename && new URL(event.filename).pathname.endsWith('/' + script))
+        stop = event.message;
+    };
+    window.addEventListener('error', noteStop);
+    const element = document.createElement('script');
+    element.src = script;
+    element.addEventListener('load', () => {
+      window.removeEventListener('error', noteStop);
+      if (typeof window[factoryName] === 'function')
+        resolve(window[factoryName]);
+      else if (stop)
+        reject(new Error('its script ' + script + ' stopped as it ran (' + stop + ')'));
+      else
+        reject(new Error('its script ' + script + ' ran but did not define ' + factoryName +
+          ' (if it stopped with an error, the browser\'s console names it)'));
+    });
+    element.addEventListener('error', () => {
+      window.removeEventListener('error', noteStop);
+      reject(new Error('its script ' + script + ' could not be read'));
+    });
+    document.head.append(element);
+  });
+}
+
 // One program: its WebAssembly instance, made on first use and made again
 // after a run that broke it (out of memory, say). Standard output and
 // standard error are devices of our own, not a terminal, so the converter
-// adds no colour codes; both are gathered into one console.
+// adds no colour codes; both are gathered into one console. `advice` says
+// what to do about each kind of message the program prints.
 class Program {
-  constructor(name, factory) {
+  constructor(name, script, factoryName, advice) {
     this.name = name;
-    this.factory = factory;
+    this.factory = loadFactory(script, factoryName);
+    this.advice = advice;
     this.instance = null;
+    this.unavailable = false;
     this.consoleBytes = [];
     this.runs = 0;
   }
@@ -23,7 +60,7 @@ class Program {
   load() {
     if (!this.instance) {
       const gather = (byte) => { if (byte !== null) this.consoleBytes.push(byte); };
-      this.instance = this.factory({ stdout: gather, stderr: gather }).catch((error) => {
+      this.instance = this.factory.then((create) => create({ stdout: gather, stderr: gather })).catch((error) => {
         this.instance = null;
         throw error;
       });
@@ -31,9 +68,17 @@ class Program {
     return this.instance;
   }
 
+  // The program's own table of message kinds and what its last run printed:
+  // {kinds: {name: severity, ...}, printed: [name, ...], reason: line}, the
+  // reason being the line of the error that ended the run ("" if none did).
+  async messages() {
+    const module = await this.load();
+    return JSON.parse(module.UTF8ToString(module._web_messages()));
+  }
+
   // Runs the program in a fresh folder holding the inputs (name to bytes).
-  // Returns the exit status, the console text and every file in the folder
-  // afterwards except those named in `unchanged`.
+  // Returns the exit status, the console text, the messages and every file
+  // in the folder afterwards except those named in `unchanged`.
   async run(args, inputs, unchanged) {
     const module = await this.load();
     const FS = module.FS;
@@ -58,6 +103,7 @@ class Program {
     }
     words.forEach((word) => module._free(word));
     module._free(argv);
+    const messages = await this.messages();
     const files = new Map();
     for (const name of FS.readdir(folder)) {
       if (name === '.' || name === '..')
@@ -69,49 +115,108 @@ class Program {
     FS.chdir('/');
     FS.rmdir(folder);
     const consoleText = new TextDecoder().decode(new Uint8Array(this.consoleBytes));
-    return { status, consoleText, files };
+    return { status, consoleText, messages, files };
   }
 }
 
-const tonewright = new Program('Tonewright', window.createTonewright);
-const blobfold = new Program('Blobfold', window.createBlobfold);
-// Both are made while the user picks files; a failure shows at the first run.
-tonewright.load().catch(() => {});
-blobfold.load().catch(() => {});
+// What to do about each kind of message the converter prints, by the kind's
+// name in its own table (converter/message_kinds.cpp). The page learns which
+// kinds a run printed from the program, never from the wording of a line.
+const CONVERTER_ADVICE = {
+  'usage': 'The converter takes exactly one module name, and the page gives it one: reload the page and ' +
+    'pick the module again.',
+  'output-names': 'The output names are the module\'s name less its last three characters, and here that cut ' +
+    'would leave its folder or split a character. Rename the file so its name has at least three plain ' +
+    'characters after its last folder, such as a .mod ending, and pick it again.',
+  'output-over-input': 'The module would be overwritten by its own report or music source (a module named ' +
+    'song.txt, say). Rename the file, for example to end in .mod, and pick it again.',
+  'song-too-long': 'The converter holds at most 128 positions. Shorten the song in the tracker, or split it ' +
+    'into two modules, and convert again.',
+  'pattern-beyond-model': 'The converter holds 128 patterns, numbered 0 to 127. Remove unused patterns in the ' +
+    'tracker so that every pattern the song plays is numbered below 128, and convert again; if the song has ' +
+    'no such pattern, the file is damaged.',
+  'channel-count': 'The converter reads four channels a row. Save the song as a four-channel module in the ' +
+    'tracker (most trackers can reduce the channel count), then convert again.',
+  'longer-header': 'This is the "FA04" layout, whose header is four bytes longer than a four-channel ' +
+    'module\'s. Load it into a tracker, save the song again as an ordinary four-channel module, and convert ' +
+    'that.',
+  'unknown-tracker-id': 'The file was converted anyway. If it is not a module at all, the output is nonsense; ' +
+    'if it is an old 15-sample module, load it into a tracker and save it again as a 31-sample one.',
+  'ends-early': 'The file was cut off; the converted song is complete only up to the cut. Get the whole file ' +
+    'again.',
+  'more-than-one-loop': 'Only the last position jump in the file goes into the music source. Remove the jumps ' +
+    'you do not mean.',
+  'loop-beyond-song': 'The last position jump goes to a position the song does not have, so the music source ' +
+    'loops to the start, as a tracker plays it. Set the jump to a position the song has if you meant another.',
+  'too-low': 'A note below C-3 (a typical tracker\'s C-1) plays two octaves too high. Transpose that channel ' +
+    'up in the tracker and convert again.',
+  'lost': 'A note alone in its row is written as $00, which reads as an empty row, so the driver never plays ' +
+    'it. Move it to another octave, or give the row another note.',
+  'io-failure': 'A file could not be opened, read or written; the line names the file and the cause. A module ' +
+    'that ends before its header does is too short to convert: get the whole file again.',
+};
 
-// What the converter's console says, and what to do about it.
-const cautionAdvice = [
-  [' >> Caution: Unknown tracker id', 'The file was converted anyway. If it is not a module at all, the ' +
-    'output is nonsense; if it is an old 15-sample module, load it into a tracker and save it again as a ' +
-    '31-sample one.'],
-  [' >> Caution: The modfile ends early', 'The file was cut off; the converted song is complete only up ' +
-    'to the cut. Get the whole file again.'],
-  [' >> Caution: More than one loop found', 'Only the last position jump in the file goes into the ' +
-    'music source. Remove the jumps you do not mean.'],
-  [' >> Caution: The loop position', 'The last position jump goes to a position the song does not have, ' +
-    'so the music source loops to the start, as a tracker plays it. Set the jump to a position the song ' +
-    'has if you meant another.'],
-  [' is too low! ***', 'A note below C-3 (a typical tracker\'s C-1) plays two octaves too high. Transpose ' +
-    'that channel up in the tracker and convert again.'],
-  [' is lost: alone in its row', 'A note alone in its row is written as $00, which reads as an empty row, ' +
-    'so the driver never plays it. Move it to another octave, or give the row another note.'],
-];
+// The same for Blobfold (sfxtool/message_kinds.cpp), whose messages are all
+// errors.
+const BLOBFOLD_ADVICE = {
+  'missing-parameters': 'Blobfold takes three arguments, and the page gives all three: reload the page and ' +
+    'try again.',
+  'invalid-label': 'The label heads a line of its own and Blobfold adds its colon: type one without blanks, ' +
+    'colons or control characters, such as sfx1.',
+  'listing-is-input': 'The listing and the sound effect are one file, and appending would destroy the sound ' +
+    'effect. Pick the listing, a text file, or name a new one.',
+  'input-not-opened': 'The sound effect could not be opened: pick it again.',
+  'input-empty': 'There is nothing to append: pick the file that holds the sound.',
+  'input-without-length': 'The sound effect has no length, as a pipe or a device has none: pick a file ' +
+    'saved on disk.',
+  'input-too-large': 'Blobfold appends at most 2,147,483,647 bytes: pick a smaller file.',
+  'no-memory': 'The browser gave Blobfold too little memory for the whole sound effect. Close other tabs and ' +
+    'try again, or run Blobfold on the command line.',
+  'short-read': 'The sound effect could not be read whole: pick it again.',
+  'listing-not-opened': 'The listing could not be opened to append to it: pick it again, or name a new one.',
+  'listing-not-text': 'You may have named the sound effect, or another binary file, as the listing. Pick the ' +
+    'listing, a text file, or start a new one; the file is left as it was.',
+  'listing-not-written': 'The block could not be written whole, so the listing is left as it was (the ' +
+    'browser may be short of memory). Try again.',
+};
 
-function converterRefusal(status, consoleText) {
-  if (status === 65 && consoleText.includes(' >> Error: The module has '))
-    return 'Not converted: the converter reads four channels a row. Save the song as a four-channel ' +
-      'module in the tracker (most trackers can reduce the channel count), then convert again. ' +
-      'Nothing is written.';
-  if (status === 65)
-    return 'Not converted: the module is damaged or not a four-channel module; nothing is written.';
-  if (status === 73)
-    return 'Not converted: the module would be overwritten by its own report or music source. ' +
-      'Rename the file and pick it again.';
-  if (status === 100)
-    return 'Not converted (status 100): the module is too short to hold its header.';
-  return 'The run ended with status ' + status + '; the last lines say what went wrong. ' +
-    'Nothing to download.';
+// For a kind the page does not know, as a newer program may print: its line
+// in the console still says what happened, and the page says so rather than
+// nothing.
+const GENERAL_ADVICE = {
+  caution: 'The console holds a caution the page has no advice for (%s); its line says what to check.',
+  warning: 'The console holds a warning the page has no advice for (%s); its line says what to check.',
+  error: 'The run ended with an error the page has no advice for (%s); its line says what went wrong.',
+};
+
+// Advice on every kind the run printed, the errors first.
+function adviceFor(program, messages) {
+  const isError = (kind) => messages.kinds[kind] === 'error';
+  const ordered = [...messages.printed.filter(isError), ...messages.printed.filter((kind) => !isError(kind))];
+  return ordered.map((kind) => program.advice[kind] ??
+    (GENERAL_ADVICE[messages.kinds[kind]] ?? GENERAL_ADVICE.error).replace('%s', kind));
 }
+
+// The converter starts an error line with this mark; the outcome says it in
+// words of its own.
+const ERROR_MARK = ' >> Error: ';
+const SHELL_STATUS_MASK = 255;
+
+// A refusal: what went wrong, in the program's own line, then what to do
+// about it, and only then the status (and the one a shell shows, if other).
+function refusal(program, run, notDone) {
+  const reason = run.messages.reason;
+  const line = reason.startsWith(ERROR_MARK) ? reason.slice(ERROR_MARK.length) : reason;
+  const said = line === '' ? program.name + ' gave no reason; the console\'s last lines may say more.'
+    : /[.!?]$/.test(line) ? line : line + '.';
+  const inShell = run.status & SHELL_STATUS_MASK;
+  const status = inShell === run.status ? String(run.status) : run.status + ' (' + inShell + ' in a shell)';
+  return [notDone + said, ...adviceFor(program, run.messages),
+    'Nothing to download; ' + program.name + ' ended with status ' + status + '.'];
+}
+
+const tonewright = new Program('Tonewright', 'tonewright.js', 'createTonewright', CONVERTER_ADVICE);
+const blobfold = new Program('Blobfold', 'blobfold.js', 'createBlobfold', BLOBFOLD_ADVICE);
 
 // Shows a run: the console as the command line prints it, the outcome in
 // words, and a link for each file offered.
@@ -175,15 +280,16 @@ async function bytesOf(file) {
   return new Uint8Array(await file.arrayBuffer());
 }
 
-// A form is busy while its program runs: its button is off until the run ends.
-async function whileBusy(form, work) {
+// A form is busy while its program runs: its button is off until the run
+// ends, and stays off if the program could not be loaded.
+async function whileBusy(form, program, work) {
   const button = form.querySelector('button[type=submit]');
   button.disabled = true;
   form.setAttribute('aria-busy', 'true');
   try {
     await work();
   } finally {
-    button.disabled = false;
+    button.disabled = program.unavailable;
     form.removeAttribute('aria-busy');
   }
 }
@@ -197,20 +303,16 @@ async function convert() {
   converterView.clear('Converting ' + file.name + '\u2026');
   try {
     const run = await tonewright.run([file.name], [[file.name, await bytesOf(file)]], [file.name]);
-    const offered = [];
-    const sentences = [];
     if (run.status === 0) {
-      const report = [...run.files.keys()].find((name) => name.endsWith('txt'));
-      const music = [...run.files.keys()].find((name) => name.endsWith('asm'));
-      offered.push([report, run.files.get(report)], [music, run.files.get(music)]);
-      sentences.push('Both files written: ' + report + ' and ' + music + '.');
-      for (const [mark, advice] of cautionAdvice)
-        if (run.consoleText.includes(mark))
-          sentences.push(advice);
+      const names = [...run.files.keys()];
+      const report = names.find((name) => name.endsWith('txt'));
+      const music = names.find((name) => name.endsWith('asm'));
+      converterView.show(run.consoleText,
+        ['Both files written: ' + report + ' and ' + music + '.', ...adviceFor(tonewright, run.messages)],
+        [[report, run.files.get(report)], [music, run.files.get(music)]]);
     } else {
-      sentences.push(converterRefusal(run.status, run.consoleText));
+      converterView.show(run.consoleText, refusal(tonewright, run, 'Not converted: '), []);
     }
-    converterView.show(run.consoleText, sentences, offered);
   } catch (error) {
     converterView.fail(error);
   }
@@ -221,31 +323,85 @@ const effectInput = document.getElementById('effect-file');
 const labelInput = document.getElementById('label-name');
 const listingInput = document.getElementById('listing-file');
 const listingNameInput = document.getElementById('listing-name');
+const listingNameProblem = document.getElementById('listing-name-problem');
+const heldNote = document.getElementById('listing-held');
 const listingView = new ResultView('listing');
 
-// The new listing's name counts only while no listing is picked.
+// The listing the next Append goes on, as the last append left it: a second
+// Append adds to it, as a second run in a shell adds to the file on disk.
+// Picking another listing, changing the new listing's name or starting a new
+// one lets it go. null: the picked listing, or a new one of the given name.
+let heldListing = null;
+
+function letGoOfListing() {
+  heldListing = null;
+  heldNote.hidden = true;
+}
+
+function holdListing(name, bytes) {
+  heldListing = { name, bytes };
+  heldNote.textContent = 'Append adds to ' + name + ' as the last append left it (' +
+    bytes.length.toLocaleString('en') + ' bytes).';
+  heldNote.hidden = false;
+}
+
+// The new listing is made in the program's folder, so its name is a file's
+// name alone: no folder (a "\" is one on Windows, and a download would not
+// keep it), and neither "." nor "..", which name folders. The browser's
+// pattern attribute cannot say this, so the page checks it here.
+function listingNameFault(name) {
+  if (name === '')
+    return 'Name the new listing, for example sounds.asm.';
+  if (name.includes('/') || name.includes('\\'))
+    return 'A file name alone, without a folder: no / or \\ in it.';
+  if (name === '.' || name === '..')
+    return '"' + name + '" names a folder, not a file.';
+  return '';
+}
+
+// The new listing's name counts only while no listing is picked. Its fault
+// shows beside it, and the form is not sent while there is one.
 function updateListingName() {
   listingNameInput.disabled = listingInput.files.length > 0;
+  const fault = listingNameInput.disabled ? '' : listingNameFault(listingNameInput.value);
+  listingNameInput.setCustomValidity(fault);
+  listingNameProblem.textContent = fault;
+}
+
+// Where the block goes: the listing held, the one picked, or a new one. A
+// run gets a copy of the held bytes, as the file system keeps what it is
+// given and the page's copy must stay as it is whatever the run does.
+async function listingToAppendTo() {
+  if (heldListing)
+    return { name: heldListing.name, bytes: heldListing.bytes.slice(), origin: 'as the last append left it' };
+  const picked = listingInput.files[0];
+  if (picked)
+    return { name: picked.name, bytes: await bytesOf(picked), origin: 'the listing picked' };
+  return { name: listingNameInput.value, bytes: null, origin: 'a new listing' };
 }
 
 async function append() {
   const effect = effectInput.files[0];
-  const listing = listingInput.files[0];
-  const listingName = listing ? listing.name : listingNameInput.value;
+  const label = labelInput.value;
   listingView.clear('Appending ' + effect.name + '\u2026');
   try {
+    const listing = await listingToAppendTo();
     // Both names given alike are one file, as in a shell: Blobfold then
     // refuses to append to its own input.
     const inputs = [[effect.name, await bytesOf(effect)]];
-    if (listing && listing.name !== effect.name)
-      inputs.push([listing.name, await bytesOf(listing)]);
-    const run = await blobfold.run([effect.name, listingName, labelInput.value], inputs, [effect.name]);
+    if (listing.bytes && listing.name !== effect.name)
+      inputs.push([listing.name, listing.bytes]);
+    const run = await blobfold.run([effect.name, listing.name, label], inputs, [effect.name]);
     if (run.status === 0) {
-      listingView.show(run.consoleText, ['Block appended: ' + listingName + ' now ends with the label ' +
-        labelInput.value + '.'], [[listingName, run.files.get(listingName)]]);
+      const bytes = run.files.get(listing.name);
+      holdListing(listing.name, bytes);
+      listingView.show(run.consoleText, [
+        'Block appended to ' + listing.name + ' (' + listing.origin + '): it now ends with the label ' + label + '.',
+        'The next Append adds to this same ' + listing.name + ', as a second run of Blobfold would. To start ' +
+          'afresh, pick another listing, change the new listing\'s name or choose "Start a new listing instead".',
+      ], [[listing.name, bytes]]);
     } else {
-      listingView.show(run.consoleText, ['Blobfold refused (status ' + run.status + ', ' + (run.status & 255) +
-        ' in a shell); its last lines say why. Nothing to download.'], []);
+      listingView.show(run.consoleText, refusal(blobfold, run, 'Not appended: '), []);
     }
   } catch (error) {
     listingView.fail(error);
@@ -272,21 +428,48 @@ function acceptDrops(form, input) {
   });
 }
 
-function onSubmit(form, work) {
+function onSubmit(form, program, work) {
   form.addEventListener('submit', (event) => {
     event.preventDefault();
     if (form.reportValidity())
-      whileBusy(form, work);
+      whileBusy(form, program, work);
   });
 }
 
+// Both programs are made while the user picks files. One that cannot be
+// made takes its own form out of use and says why there; the other works on.
+const tools = [
+  { program: tonewright, form: converterForm, view: converterView, worksOn: 'The converter above still works.' },
+  { program: blobfold, form: listingForm, view: listingView, worksOn: 'Blobfold below still works.' },
+];
+Promise.allSettled(tools.map((tool) => tool.program.load())).then((loads) => {
+  tools.forEach((tool, index) => { tool.program.unavailable = loads[index].status === 'rejected'; });
+  tools.forEach((tool, index) => {
+    if (!tool.program.unavailable)
+      return;
+    const why = String(loads[index].reason?.message ?? loads[index].reason).replace(/\.$/, '');
+    const other = tools[1 - index];
+    tool.form.querySelector('button[type=submit]').disabled = true;
+    tool.view.clear(tool.program.name + ' could not be loaded in this browser: ' + why + '.' +
+      (other.program.unavailable ? '' : ' ' + other.worksOn));
+  });
+});
+
 acceptDrops(converterForm, moduleInput);
 acceptDrops(listingForm, effectInput);
-onSubmit(converterForm, convert);
-onSubmit(listingForm, append);
-listingInput.addEventListener('change', updateListingName);
+onSubmit(converterForm, tonewright, convert);
+onSubmit(listingForm, blobfold, append);
+listingInput.addEventListener('change', () => {
+  letGoOfListing();
+  updateListingName();
+});
+listingNameInput.addEventListener('input', () => {
+  letGoOfListing();
+  updateListingName();
+});
 document.getElementById('listing-clear').addEventListener('click', () => {
   listingInput.value = '';
+  letGoOfListing();
   updateListingName();
 });
 updateListingName();

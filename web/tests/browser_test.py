@@ -41,12 +41,16 @@ def sound_effect(length):
 # Modules converted in the page: the name the user's file has, where its
 # bytes come from, how it is given, the line the console must hold, and how
 # the outcome starts. Files are offered exactly when the native run succeeds.
+# A refusal's outcome starts with the converter's own line, less its mark.
 CONVERSIONS = {
     'converts_demo': ('demo.mod', 'demo', 'pick', None, 'Both files written: demo.txt and demo.asm.'),
     'refuses_eight_channels': (
         'eight channels.mod', 'eight_channels.mod', 'pick',
         ' >> Error: The module has 8 channels (tracker id "8CHN"); only four-channel modules can be converted.',
-        'Not converted: the converter reads four channels a row.'),
+        'Not converted: The module has 8 channels (tracker id "8CHN"); only four-channel modules can be converted.'),
+    'refuses_name_that_would_split_a_character': (
+        'S\u00f4.m', 'demo', 'pick', ' >> Error: The output names cannot be made from "S\u00f4.m": cutting its',
+        'Not converted: The output names cannot be made from "S\u00f4.m": cutting its'),
     'converts_module_cut_in_patterns': (
         'cut.mod', 'cut_in_pattern.mod', 'drop',
         ' >> Caution: The modfile ends early; missing data repeats the last bytes read.',
@@ -56,14 +60,64 @@ CONVERSIONS = {
         'Both files written: Notes on the tune.txt and Notes on the tune.asm.'),
 }
 
-# Blobfold in the page: the effect's name and length, the label, the listing
-# picked (name and bytes, or None for a new listing of the given name).
+# Blobfold in the page, one Append after another in one page: the effect's
+# name and length, the label, the listing, and Blobfold's line when it
+# refuses (None when it appends). The listing is picked (name and bytes),
+# named as a new one, or None: the one the page holds from the step before,
+# as a second run in a shell appends to the file on disk.
 EXISTING_LISTING = b'; sounds of the game\r\nlaser:\r\n  fcb $1,$2,$3\r\n'
 APPENDS = {
-    'blobfold_appends_to_listing': ('explosion.bin', 25, 'explosion', ('sounds.asm', EXISTING_LISTING), None),
-    'blobfold_starts_new_listing': ('laser.bin', 10, 'laser', None, 'effects.asm'),
-    'blobfold_refuses_listing_that_is_its_input': ('fx.bin', 12, 'fx', ('fx.bin', EXISTING_LISTING), None),
-    'blobfold_refuses_empty_effect': ('empty.bin', 0, 'nothing', None, 'sounds.asm'),
+    'blobfold_appends_to_listing': [
+        ('explosion.bin', 25, 'explosion', ('pick', 'sounds.asm', EXISTING_LISTING), None)],
+    'blobfold_starts_new_listing': [('laser.bin', 10, 'laser', ('name', 'effects.asm'), None)],
+    'blobfold_refuses_listing_that_is_its_input': [
+        ('fx.bin', 12, 'fx', ('pick', 'fx.bin', EXISTING_LISTING), 'Output file is the input file: fx.bin')],
+    'blobfold_refuses_empty_effect': [
+        ('empty.bin', 0, 'nothing', ('name', 'sounds.asm'), 'Input file is empty: empty.bin')],
+    'blobfold_refuses_listing_holding_nul': [
+        ('fx.bin', 12, 'fx', ('pick', 'fx.asm', EXISTING_LISTING + b'\0'),
+         'Listing file is not text (it holds a NUL byte): fx.asm')],
+    'blobfold_refuses_label_with_colon': [('fx.bin', 12, 'fx:', ('name', 'sounds.asm'), 'Invalid label: "fx:"')],
+    'blobfold_appends_twice_to_new_listing': [
+        ('laser.bin', 10, 'laser', ('name', 'effects.asm'), None),
+        ('empty.bin', 0, 'nothing', None, 'Input file is empty: empty.bin'),
+        ('boom.bin', 31, 'boom', None, None)],
+    'blobfold_starts_afresh_on_another_listing': [
+        ('laser.bin', 10, 'laser', ('name', 'effects.asm'), None),
+        ('boom.bin', 31, 'boom', ('name', 'more.asm'), None),
+        ('hit.bin', 5, 'hit', ('pick', 'sounds.asm', EXISTING_LISTING), None),
+        ('laser.bin', 7, 'laser', None, None),
+        ('zap.bin', 3, 'zap', ('name', 'sounds.asm'), None)],
+}
+
+# New listing names that are no file's name alone: the fault shown beside the
+# field, and Blobfold is not run.
+BAD_LISTING_NAMES = {
+    'x/y.asm': 'without a folder', 'a\\b.asm': 'without a folder', '..': 'names a folder', '.': 'names a folder',
+    '': 'Name the new listing',
+}
+
+# One program's script missing (None) or stopping as it runs, on a page from
+# disk or served (Chromium keeps back the error of a script from disk): its
+# form says why and is out of use, and the other form passes its case.
+STOPPING_SCRIPT = b'throw new Error("stopped");\n'
+SCRIPT_TROUBLES = {
+    'converts_without_blobfold_script': (
+        'blobfold.js', None, False, 'its script blobfold.js could not be read', 'converts_demo'),
+    'converts_when_blobfold_script_stops': (
+        'blobfold.js', STOPPING_SCRIPT, True, 'its script blobfold.js stopped as it ran (Uncaught Error: stopped)',
+        'converts_demo'),
+    'converts_when_blobfold_script_stops_on_disk': (
+        'blobfold.js', STOPPING_SCRIPT, False, 'its script blobfold.js ran but did not define createBlobfold',
+        'converts_demo'),
+    'appends_without_tonewright_script': (
+        'tonewright.js', None, True, 'its script tonewright.js could not be read',
+        'blobfold_appends_twice_to_new_listing'),
+}
+# Each script's form: its prefix, its button, the program and what the other form says.
+SCRIPT_FORMS = {
+    'blobfold.js': ('listing', 'append-button', 'Blobfold', 'The converter above still works.'),
+    'tonewright.js': ('converter', 'convert-button', 'Tonewright', 'Blobfold below still works.'),
 }
 
 
@@ -114,6 +168,42 @@ def check_conversion(context, browser, case):
     check_equal('the files offered', native.files if native.status == 0 else {}, page.files)
 
 
+def type_text(browser, field_id, text):
+    """Replaces the field's text as a user would, key by key."""
+    from selenium.webdriver.common.keys import Keys
+    browser.element(field_id).send_keys(Keys.CONTROL + 'a' + Keys.NULL, Keys.DELETE, text)
+
+
+def check_appends(context, browser, steps):
+    """Each Append in the page against Blobfold run in one folder, kept from
+    step to step as a disk keeps its files."""
+    disk = {}
+    listing_name = None
+    for effect_name, length, label, listing, reason in steps:
+        effect = sound_effect(length)
+        browser.pick('effect-file', context.upload(effect_name, effect))
+        type_text(browser, 'label-name', label)
+        if listing and listing[0] == 'pick':
+            listing_name, disk = listing[1], {listing[1]: listing[2]}
+            browser.pick('listing-file', context.upload(listing_name, listing[2]))
+        elif listing:
+            listing_name, disk = listing[1], {}
+            if browser.script('return document.getElementById("listing-file").files.length'):
+                browser.element('listing-clear').click()
+            type_text(browser, 'listing-name', listing_name)
+        native = context.native.run('Blobfold', [effect_name, listing_name, label], dict(disk, **{effect_name: effect}),
+                                    leave_out=[effect_name])
+        disk = native.files
+        browser.submit('listing-form', 'append-button')
+        page = browser.result('listing')
+        check_equal('the console', native.console, page.console)
+        check_equal('the listing offered', native.files if reason is None else {}, page.files)
+        if reason:
+            check(reason in native.console.splitlines(), 'Blobfold printed no line %r' % reason)
+        outcome = 'Not appended: ' + reason if reason else 'Block appended to ' + listing_name
+        check(page.outcome.startswith(outcome), 'the outcome reads %r' % page.outcome)
+
+
 def conversion_case(case):
     def test(context):
         with context.browser() as browser:
@@ -122,32 +212,74 @@ def conversion_case(case):
     return test
 
 
-def append_case(case):
+def append_case(steps):
     def test(context):
-        effect_name, length, label, listing, new_listing = case
-        effect = sound_effect(length)
-        listing_name = listing[0] if listing else new_listing
-        native_files = {listing[0]: listing[1]} if listing else {}
-        native_files[effect_name] = effect
-        native = context.native.run('Blobfold', [effect_name, listing_name, label], native_files,
-                                    leave_out=[effect_name])
         with context.browser() as browser:
-            browser.pick('effect-file', context.upload(effect_name, effect))
-            browser.element('label-name').send_keys(label)
-            if listing:
-                browser.pick('listing-file', context.upload(*listing))
-            else:
-                browser.element('listing-name').clear()
-                browser.element('listing-name').send_keys(new_listing)
-            browser.submit('listing-form', 'append-button')
-            page = browser.result('listing')
-            check_equal('the console', native.console, page.console)
-            offered, outcome = ((native.files, 'Block appended: ' + listing_name) if native.status == 0
-                                else ({}, 'Blobfold refused'))
-            check_equal('the listing offered', offered, page.files)
-            check(page.outcome.startswith(outcome), 'the outcome reads %r' % page.outcome)
+            check_appends(context, browser, steps)
             browser.check_requests_stay_home()
     return test
+
+
+def script_trouble_case(case):
+    def test(context):
+        script, content, served, reason, other_case = case
+        prefix, button, program, works_on = SCRIPT_FORMS[script]
+        page = tempfile.mkdtemp(dir=context.uploads)
+        shutil.copytree(context.page, page, dirs_exist_ok=True)
+        os.remove(os.path.join(page, script))
+        if content is not None:
+            write_files(page, {script: content})
+        server = StaticServer(page) if served else None
+        try:
+            with context.browser(server.url if served else 'file://' + page + '/') as browser:
+                browser.wait_for('!document.getElementById(arguments[0]).hidden', prefix + '-result')
+                outcome = browser.element(prefix + '-outcome').text
+                check(outcome.startswith('%s could not be loaded in this browser: %s' % (program, reason))
+                      and outcome.endswith(works_on), 'the form out of use says %r' % outcome)
+                check(not browser.element(button).is_enabled(), 'the button %s can be pressed' % button)
+                if other_case in CONVERSIONS:
+                    check_conversion(context, browser, CONVERSIONS[other_case])
+                else:
+                    check_appends(context, browser, APPENDS[other_case])
+                browser.check_requests_stay_home()
+        finally:
+            if server:
+                server.close()
+    return test
+
+
+def refuses_bad_listing_names(context):
+    """The reason beside the field, as the browser reports it too; then a good name appends."""
+    with context.browser() as browser:
+        browser.pick('effect-file', context.upload('fx.bin', sound_effect(12)))
+        type_text(browser, 'label-name', 'fx')
+        for name, fault in BAD_LISTING_NAMES.items():
+            type_text(browser, 'listing-name', name)
+            browser.element('append-button').click()
+            shown, reported, ran = browser.script('''
+                return [document.getElementById('listing-name-problem').textContent,
+                        document.getElementById('listing-name').validationMessage,
+                        !document.getElementById('listing-result').hidden];''')
+            check(fault in shown, 'for the name %r the page shows %r' % (name, shown))
+            check_equal('the reason the browser reports for %r' % name, shown, reported)
+            check(not ran, 'Blobfold ran on the listing name %r' % name)
+        check_appends(context, browser, APPENDS['blobfold_starts_new_listing'])
+
+
+def every_message_kind_has_advice(context):
+    """Each program's own table of kinds against the page's advice: a kind
+    added to a program, or renamed, without advice on the page fails here."""
+    with context.browser() as browser:
+        tables = browser.driver.execute_async_script('''
+            const done = arguments[arguments.length - 1];
+            Promise.all([tonewright, blobfold].map(async (program) =>
+                [program.name, Object.keys((await program.messages()).kinds), Object.keys(program.advice)]))
+                .then(done, (error) => done(String(error)));''')
+        check(isinstance(tables, list), 'the kinds could not be read: %s' % tables)
+        for program, kinds, advised in tables:
+            check_equal('the kinds %s has advice for on the page' % program, sorted(kinds), sorted(advised))
+        unknown = browser.script('return adviceFor(blobfold, {kinds: {"new-kind": "warning"}, printed: ["new-kind"]})')
+        check(len(unknown) == 1 and 'new-kind' in unknown[0], 'a kind the page does not know gets %r' % unknown)
 
 
 def converts_again_in_one_page(context):
@@ -231,9 +363,11 @@ def fits_a_phone_and_200_percent_zoom(context):
 
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
 CASES.update({name: append_case(case) for name, case in APPENDS.items()})
+CASES.update({name: script_trouble_case(case) for name, case in SCRIPT_TROUBLES.items()})
 CASES.update({test.__name__: test for test in (converts_again_in_one_page, served_by_static_server,
                                                links_to_manual_pages, works_with_keyboard_alone,
-                                               fits_a_phone_and_200_percent_zoom)})
+                                               fits_a_phone_and_200_percent_zoom, refuses_bad_listing_names,
+                                               every_message_kind_has_advice)})
 
 
 def main():
