@@ -51,7 +51,8 @@ install(FILES LICENSE DESTINATION ${DOC_DIR} COMPONENT license)
 # The examples as the README and the manual pages use them; the game-build
 # example is whole in its folder, so it builds wherever it is copied.
 install(FILES examples/demo.mod examples/sfx1.bin DESTINATION ${DOC_DIR}/examples)
-install(FILES examples/game/Makefile examples/game/game.s examples/game/demo.mod examples/game/laser.bin
+install(FILES examples/game/Makefile examples/game/game.s examples/game/demo.mod examples/game/jingle.mod
+              examples/game/laser.bin
               examples/game/explosion.bin
         DESTINATION ${DOC_DIR}/examples/game)
 

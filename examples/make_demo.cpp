@@ -1,8 +1,10 @@
 // Writes the demo tune, examples/demo.mod: four patterns played out of
 // order, one of them twice, a lead and a bass line, drums on instruments 1 to
 // 3, one bass note below C-3 and a position jump back to the second position.
+// Given a second path, also a jingle for the game-build example's second
+// song: one pattern of a rising lead over drums, played once.
 //
-//   make_demo <path of the module to write>
+//   make_demo <path of the demo to write> [<path of the jingle to write>]
 
 #include "module_builder.h"
 
@@ -184,12 +186,38 @@ void set_sample(mb::module& song, int slot, const char* name, std::vector<std::i
     sample.data = std::move(data);
 }
 
+bool write_module(const mb::module& song, const char* path)
+{
+    std::vector<std::uint8_t> bytes = mb::build(song);
+    std::ofstream file(path, std::ios::binary);
+    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    return static_cast<bool>(file);
+}
+
+const line jingle_melody = {C4, E4, G4, C5, rest, G4, C5, rest, D4, F4, A4, D4, C5, rest, rest, rest};
+
+mb::module jingle()
+{
+    mb::module song;
+    song.title = "Jingle";
+    set_sample(song, bass_drum, "bass drum", waveform(512, falling_sine), false);
+    set_sample(song, snare, "snare", waveform(512, noise), false);
+    set_sample(song, lead, "lead square", waveform(64, square_wave), true);
+    song.song_length = 1;
+    song.order = {0};
+    for (int step = 0; step < 16; ++step) {
+        put_note(song, 0, step, 0, lead, jingle_melody[step]);
+        put_note(song, 0, step, 1, step % 4 == 0 ? bass_drum : snare, step % 2 == 0 ? C3 : rest);
+    }
+    return song;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2) {
-        std::printf("usage: make_demo <module to write>\n");
+    if (argc != 2 && argc != 3) {
+        std::printf("usage: make_demo <demo to write> [<jingle to write>]\n");
         return 1;
     }
     mb::module song;
@@ -210,8 +238,8 @@ int main(int argc, char* argv[])
         compose_pattern(song, pattern);
     mb::set_cell(song, 3, 63, 3, {0, 0, 0xB, 0x01});
 
-    std::vector<std::uint8_t> bytes = mb::build(song);
-    std::ofstream file(argv[1], std::ios::binary);
-    file.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    return file ? 0 : 1;
+    bool written = write_module(song, argv[1]);
+    if (argc == 3)
+        written = write_module(jingle(), argv[2]) && written;
+    return written ? 0 : 1;
 }

@@ -33,7 +33,7 @@ std::vector<std::uint8_t> bytes_of(const std::string& text)
 }
 
 // What the folder ships with, and what is installed of it.
-const char* const shipped_files[] = {"Makefile", "game.s", "demo.mod", "laser.bin", "explosion.bin"};
+const char* const shipped_files[] = {"Makefile", "game.s", "demo.mod", "jingle.mod", "laser.bin", "explosion.bin"};
 
 // The example's folder copied alone, as a user copies it: nothing beside it.
 void copy_example(const temp_dir& dir)
@@ -52,10 +52,11 @@ std::vector<std::string> files_in(const std::string& folder)
     return names;
 }
 
-test_support::run_result make_game(const temp_dir& dir, const std::string& tonewright)
+test_support::run_result make_game(const temp_dir& dir, const std::string& tonewright, const std::string& goal = "")
 {
-    return test_support::run_in(dir, "make -C game TONEWRIGHT=" + quote(tonewright) +
-                                         " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)));
+    return test_support::run_in(dir, "make -C game " + goal + " TONEWRIGHT=" + quote(tonewright) +
+                                         " BLOBFOLD=" + quote(test_support::launch(BLOBFOLD_PROGRAM)) +
+                                         " TONEPROOF=" + quote(test_support::launch(TONEPROOF_PROGRAM)));
 }
 
 class GameExample : public ::testing::Test {
@@ -77,31 +78,47 @@ TEST_F(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
     std::vector<std::uint8_t> game = bytes_of(read_file(dir / "game/game.bin"));
     std::map<std::string, unsigned> symbols = assembler::read_symbols(dir / "game/game.sym");
 
-    // The same music source assembled with the tests' own stand-in symbols:
-    // the data must be the same, but for the words that name the driver's.
-    std::filesystem::copy(dir / "game/demo.asm", dir / "demo.asm");
-    assembler::assembly music = assembler::assemble(dir, assembler::music_source_wrapper("demo.asm"));
-    ASSERT_TRUE(music.assembled) << music.log;
-    ASSERT_EQ(symbols.at("script"), assembler::origin);
-    ASSERT_GE(game.size(), music.bytes.size());
-    std::vector<std::uint8_t> expected = music.bytes;
-    auto name_driver_word = [&](unsigned address, unsigned value) {
-        expected.at(address - assembler::origin) = static_cast<std::uint8_t>(value >> 8);
-        expected.at(address - assembler::origin + 1) = static_cast<std::uint8_t>(value);
+    // Each tune's music source assembled alone with the tests' own stand-in
+    // symbols: the data must be the same, but for the words that name the
+    // driver's, and each tune's symbols carry its prefix.
+    struct tune {
+        const char* source;
+        const char* prefix;
+        int song_length;
     };
-    const int song_length = 5;  // the demo plays patterns 1, 0, 2, 0, 3
-    for (int position = 0; position < song_length; ++position) {
-        unsigned entry = symbols.at("script") + 6 * position;
-        name_driver_word(entry + 2, symbols.at("part1"));
-        name_driver_word(entry + 4, symbols.at("init_part1"));
+    unsigned start = assembler::origin;
+    for (const tune& song : {tune{"demo.asm", "title_", 5}, tune{"jingle.asm", "level_", 1}}) {
+        temp_dir alone;
+        std::filesystem::copy(dir / ("game/" + std::string(song.source)), alone / song.source);
+        assembler::assembly music = assembler::assemble(alone, assembler::music_source_wrapper(song.source));
+        ASSERT_TRUE(music.assembled) << music.log;
+        std::string prefix = song.prefix;
+        ASSERT_EQ(symbols.at(prefix + "script"), start);
+        ASSERT_GE(game.size(), start - assembler::origin + music.bytes.size());
+        std::vector<std::uint8_t> expected = music.bytes;
+        auto name_driver_word = [&](unsigned address, unsigned value) {
+            expected.at(address - start) = static_cast<std::uint8_t>(value >> 8);
+            expected.at(address - start + 1) = static_cast<std::uint8_t>(value);
+        };
+        for (int position = 0; position < song.song_length; ++position) {
+            unsigned entry = symbols.at(prefix + "script") + 6 * position;
+            unsigned pattern_alone = word_at(music.bytes, entry - start + assembler::origin);
+            name_driver_word(entry, pattern_alone - assembler::origin + start);  // where it lies in the game
+            name_driver_word(entry + 2, symbols.at("part1"));
+            name_driver_word(entry + 4, symbols.at("init_part1"));
+        }
+        for (const auto& [name, address] : music.symbols) {
+            if (name.rfind("pattern", 0) != 0)
+                continue;
+            ASSERT_EQ(symbols.at(prefix + name), address - assembler::origin + start) << name;
+            name_driver_word(symbols.at(prefix + name), symbols.at("adsr"));
+            name_driver_word(symbols.at(prefix + name) + 2, symbols.at("twang"));
+        }
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), game.begin() + (start - assembler::origin)))
+            << song.source;
+        start += static_cast<unsigned>(music.bytes.size());
     }
-    for (const char* pattern : {"pattern00", "pattern01", "pattern02", "pattern03"}) {
-        ASSERT_EQ(symbols.at(pattern), music.symbols.at(pattern)) << pattern;
-        name_driver_word(symbols.at(pattern), symbols.at("adsr"));
-        name_driver_word(symbols.at(pattern) + 2, symbols.at("twang"));
-    }
-    EXPECT_TRUE(std::equal(expected.begin(), expected.end(), game.begin()));
-    EXPECT_EQ(word_at(game, symbols.at("script")), symbols.at("pattern01"));
+    EXPECT_EQ(word_at(game, symbols.at("title_script")), symbols.at("title_pattern01"));
 
     for (const char* effect : {"laser", "explosion"}) {
         std::vector<std::uint8_t> sound = bytes_of(read_file(examples + "/game/" + effect + ".bin"));
@@ -126,6 +143,21 @@ TEST_F(GameExample, MakeCleanLeavesTheShippedFiles)
     std::vector<std::string> shipped(std::begin(shipped_files), std::end(shipped_files));
     std::sort(shipped.begin(), shipped.end());
     EXPECT_EQ(files_in(dir / "game"), shipped);
+}
+
+// make check proves the title tune against its module within the music
+// area, and leaves its preview to hear; make clean removes it.
+TEST_F(GameExample, MakeCheckProvesTheTitleTuneAndWritesItsPreview)
+{
+    test_support::run_result check = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM), "check");
+    ASSERT_EQ(check.status, 0) << check.output << check.errors;
+    EXPECT_NE(check.output.find("  Within --max-bytes 1024, 389 bytes to spare.\n"), std::string::npos)
+        << check.output;
+    EXPECT_EQ(read_file(dir / "game/demo.wav").substr(0, 4), "RIFF");
+    test_support::run_result over = test_support::run_in(
+        dir, "make -C game check MUSIC_AREA=600 TONEPROOF=" + quote(test_support::launch(TONEPROOF_PROGRAM)));
+    EXPECT_NE(over.status, 0);
+    EXPECT_NE(over.output.find("  Over --max-bytes 600 by 35 bytes.\n"), std::string::npos) << over.output;
 }
 
 // A disk that fills while the music source is written fails the build and

@@ -14,9 +14,12 @@
 	dc.w {0}
 	endm
 
-; The music data starts where the converter says the driver loads it.
+; The music data starts where the converter says the driver loads it: the
+; title tune and the level's, each under its prefix (title_script,
+; level_script, ...), then the sound effects.
 	org $1100
-	include "demo.asm"
+	include "title.asm"
+	include "level.asm"
 	include "sounds.asm"
 
 ; The driver's own part, here only empty routines under the names the
