@@ -28,10 +28,12 @@ run_result run_readme_command(const temp_dir& dir, std::string block)
     EXPECT_EQ(block.find('\n'), std::string::npos) << block;
     std::filesystem::create_directories(dir / "examples");
     for (const char* name : {"demo.mod", "sfx1.bin"})
-        std::filesystem::copy(examples + "/" + name, dir / ("examples/" + std::string(name)));
+        std::filesystem::copy(examples + "/" + name, dir / ("examples/" + std::string(name)),
+                              std::filesystem::copy_options::overwrite_existing);
     return test_support::run_in(
         dir, documentation::replace_all(block, {{"./build/Tonewright", test_support::launch(TONEWRIGHT_PROGRAM)},
-                                                {"./build/Blobfold", test_support::launch(BLOBFOLD_PROGRAM)}}));
+                                                {"./build/Blobfold", test_support::launch(BLOBFOLD_PROGRAM)},
+                                                {"./build/Toneproof", test_support::launch(TONEPROOF_PROGRAM)}}));
 }
 
 TEST(Readme, TheWorkedExamplePrintsAndWritesWhatItShows)
@@ -57,6 +59,24 @@ TEST(Readme, TheBlobfoldExamplePrintsAndWritesWhatItShows)
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.output, blocks[1]);
     EXPECT_EQ(read_file(dir / "examples/sounds.asm"), documentation::replace_all(blocks[2], {{"\n", "\r\n"}}));
+}
+
+// After the worked example: the proof, the preview and a prefixed copy.
+TEST(Readme, TheToneproofExamplesPrintAndWriteWhatTheyShow)
+{
+    std::vector<std::string> worked = documentation::code_blocks(documentation::readme(), "## A worked example");
+    std::vector<std::string> blocks =
+        documentation::code_blocks(documentation::readme(), "## Hear and measure what the driver gets");
+    ASSERT_GE(blocks.size(), 4u);
+    temp_dir dir;
+    ASSERT_EQ(run_readme_command(dir, worked[0]).status, 0);
+    run_result proof = run_readme_command(dir, blocks[0]);
+    EXPECT_EQ(proof.status, 0);
+    EXPECT_EQ(proof.output, blocks[1]);
+    EXPECT_EQ(run_readme_command(dir, blocks[2]).status, 0);
+    EXPECT_EQ(read_file(dir / "examples/demo.wav").substr(0, 4), "RIFF");
+    EXPECT_EQ(run_readme_command(dir, blocks[3]).status, 0);
+    EXPECT_NE(read_file(dir / "examples/title.asm").find("title_script:\n"), std::string::npos);
 }
 
 // The rule the README recommends is the one the game-build example runs.
