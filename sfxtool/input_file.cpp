@@ -1,7 +1,7 @@
 #include "input_file.h"
 
 #include "file_system.h"
-#include "message_kinds.h"
+#include "refusals.h"
 
 #include <string>
 

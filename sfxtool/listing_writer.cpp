@@ -1,7 +1,7 @@
 #include "listing_writer.h"
 
 #include "file_system.h"
-#include "message_kinds.h"
+#include "refusals.h"
 
 #include <cstdio>
 #include <cstring>

@@ -2,7 +2,7 @@
 
 #include "input_file.h"
 #include "listing_writer.h"
-#include "message_kinds.h"
+#include "refusals.h"
 #include "same_file.h"
 
 #include <cstdint>

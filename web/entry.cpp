@@ -3,11 +3,12 @@
 // back what Blobfold prints until the buffer fills or the process ends, and
 // this process does not end between runs.
 //
-// PROGRAM_RUN names run_tonewright or run_blobfold; run_sequence.h and
-// message_kinds.h are the ones of that program, found through its include
-// path.
+// PROGRAM_RUN names run_tonewright or run_blobfold; run_sequence.h is the
+// one of that program, found through its include path, and PROGRAM_MESSAGES
+// the header of its table of message kinds (converter/message_kinds.h,
+// sfxtool/refusals.h), which both give the same names.
 
-#include "message_kinds.h"
+#include PROGRAM_MESSAGES
 #include "run_sequence.h"
 
 #include <cstdio>

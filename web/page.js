@@ -156,7 +156,7 @@ const CONVERTER_ADVICE = {
     'that ends before its header does is too short to convert: get the whole file again.',
 };
 
-// The same for Blobfold (sfxtool/message_kinds.cpp), whose messages are all
+// The same for Blobfold (sfxtool/refusals.cpp), whose messages are all
 // errors.
 const BLOBFOLD_ADVICE = {
   'missing-parameters': 'Blobfold takes three arguments, and the page gives all three: reload the page and ' +

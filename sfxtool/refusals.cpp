@@ -1,4 +1,4 @@
-#include "message_kinds.h"
+#include "refusals.h"
 
 #include <cstdio>
 #include <string>
