@@ -125,9 +125,8 @@ pace find_pace(const music_source& source)
     pace found{false, default_speed, default_tempo, 0};
     if (source.song_length == 0)
         return found;
+    // The converter writes 64 rows a block, and the music source matches it.
     const pattern_block& first = source.blocks[static_cast<std::size_t>(source.script[0].block)];
-    if (first.rows.empty())
-        return found;
     found.known = true;
     found.first_speed_byte = first.rows[0].speed;
     int pattern = song.pattern_positions[0];

@@ -65,17 +65,15 @@ long long read_number(const std::string& option, const std::string& text, long l
 // A label of the assembler's: a letter or "_" first, then letters, digits and "_".
 bool makes_labels(const std::string& name)
 {
-    if (name.empty())
-        return false;
+    bool labels = !name.empty();
     for (std::size_t index = 0; index < name.size(); ++index) {
         char character = name[index];
         bool letter = (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z') ||
                       character == '_';
         bool digit = character >= '0' && character <= '9';
-        if (!letter && !(digit && index > 0))
-            return false;
+        labels = labels && (letter || (digit && index > 0));
     }
-    return true;
+    return labels;
 }
 
 void check_combinations(const options& given, int outputs_chosen, int option_count)

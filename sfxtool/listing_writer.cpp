@@ -140,9 +140,7 @@ listing_scan scan_listing(const char* listing_path)
     if (!facts.regular || facts.size == 0)
         return scan;
     std::FILE* listing = open_file(listing_path, "rb");
-    if (listing == nullptr || !look_up_open_file(listing).regular) {
-        if (listing != nullptr)
-            std::fclose(listing);
+    if (listing == nullptr) {
         scan.ends_mid_line = true;
         return scan;
     }

@@ -129,11 +129,23 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
     EXPECT_EQ(over_input.status, 2);
     EXPECT_EQ(over_input.errors, "Toneproof: song.asm: the preview would overwrite an input file; name another file\n");
 
+    run_result no_folder = toneproof(dir, "--wav missing/song.wav song.asm");
+    EXPECT_EQ(no_folder.status, 2);
+    EXPECT_EQ(no_folder.errors, "Toneproof: missing/song.wav: No such file or directory\n");
+
+    // A full device fails the preview while it is written, a short copy at
+    // its close, and the proof on standard output.
     SKIP_ON_WINDOWS("/dev/full is a Linux device");
     SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
-    run_result full = toneproof(dir, "--wav /dev/full song.asm");
-    EXPECT_EQ(full.status, 2);
-    EXPECT_EQ(full.errors, "Toneproof: /dev/full: No space left on device\n");
+    for (const std::string arguments : {"--wav /dev/full song.asm", "--prefix x_ --output /dev/full song.asm"}) {
+        run_result full = toneproof(dir, arguments);
+        EXPECT_EQ(full.status, 2) << arguments;
+        EXPECT_EQ(full.errors, "Toneproof: /dev/full: No space left on device\n") << arguments;
+    }
+    run_result console =
+        test_support::run_in(dir, "{ " + test_support::launch(TONEPROOF_PROGRAM) + " song.asm > /dev/full; }");
+    EXPECT_EQ(console.status, 2);
+    EXPECT_EQ(console.errors, "Toneproof: standard output: No space left on device\n");
 }
 
 }  // namespace

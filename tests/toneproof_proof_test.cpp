@@ -69,6 +69,26 @@ TEST(ToneproofEvents, RowsPlayInOrderEachForItsSpeed)
         << proof.output;
 }
 
+// Blocks alike, byte for byte and word for word, and a block no played
+// position names; an option after "--" is a name.
+TEST(ToneproofSizes, BlocksAlikeAndBlocksNeverPlayedAreNamed)
+{
+    temp_dir dir;
+    const std::string block = " FDB adsr,twang\n FCB $0C,$02,$00,$80\n";
+    test_support::write_file(dir / "-song.asm", "songLength EQU 2\nloopPosition EQU 0\nscript:\n"
+                                                " FDB one,part1,init_part1\n FDB two,part1,init_part1\n"
+                                                " FDB unplayed,part1,init_part1\n"
+                                                "one:\n" + block + "two:\n" + block + "unplayed:\n" + block);
+    run_result run = toneproof(dir, "-- -song.asm");
+    EXPECT_EQ(run.status, 0) << run.errors;
+    EXPECT_NE(run.output.find("  total         42\n"
+                              "  Alike, bytes and envelope words: one, two, unplayed; one block for them would save "
+                              "16 bytes.\n"
+                              "  Never played: unplayed (8 bytes).\n"),
+              std::string::npos)
+        << run.output;
+}
+
 // The sizes Toneproof gives are those dasm lays out: each label's address
 // to the next, the last to the end.
 TEST(ToneproofSizes, EveryBlockTakesWhatTheAssemblerLaysOut)
@@ -162,15 +182,22 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
 }
 
 // The places themselves, the first five of a kind in the proof, and the
-// pace: F03 at the start makes the tracker play a row in three ticks.
+// pace: F03 and F96 at the start make the tracker play a row in three ticks
+// at tempo 150. An empty song has no pace to compare.
 TEST(ToneproofModule, TheProofNamesThePlacesAndThePace)
 {
     temp_dir dir;
     mb::module module;
+    module.song_length = 0;
+    module.patterns.push_back(mb::empty_pattern());
+    convert(dir, "empty.", module);
+    run_result empty = toneproof(dir, "empty.asm empty.mod");
+    EXPECT_EQ(empty.status, 0);
+    EXPECT_EQ(empty.output.find("Pace"), std::string::npos) << empty.output;
     module.song_length = 1;
     module.order = {0};
-    module.patterns.push_back(mb::empty_pattern());
     mb::set_cell(module, 0, 0, 1, {0, 0, 0xF, 0x03});
+    mb::set_cell(module, 0, 0, 2, {0, 0, 0xF, 0x96});
     for (int row = 0; row < 7; ++row)
         mb::set_cell(module, 0, row * 9, 3, {4, mb::period_of(30), 0, 0});
     convert(dir, "song.", module);
@@ -185,8 +212,8 @@ TEST(ToneproofModule, TheProofNamesThePlacesAndThePace)
                               "    and 2 more\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  Pace: speed 3 and tempo 125 at position 0, row 0; the driver's first row lasts 2 "
-                              "frames at 50 frames a second: plays 1.50 times as fast as the tracker\n"),
+    EXPECT_NE(run.output.find("  Pace: speed 3 and tempo 150 at position 0, row 0; the driver's first row lasts 2 "
+                              "frames at 50 frames a second: plays 1.25 times as fast as the tracker\n"),
               std::string::npos)
         << run.output;
 }
@@ -201,6 +228,16 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     const std::string first_row = "\tFCB\t$8C,\t$80,\t$7F,\t$02\t; $00";
     edited.replace(edited.find(first_row), first_row.size(), "\tFCB\t$8D,\t$80,\t$7F,\t$02\t; $00");
     test_support::write_file(dir / "edited.asm", edited);
+    const std::string demo_source = read_file(dir / "demo.asm");
+    auto edit = [&](const std::string& name, const std::string& from, const std::string& to) {
+        std::string text = demo_source;
+        text.replace(text.find(from), from.size(), to);
+        test_support::write_file(dir / name, text);
+    };
+    edit("shorter.asm", "songLength\tEQU\t$05", "songLength\tEQU\t$04");
+    edit("loop.asm", "loopPosition\tEQU\t$01", "loopPosition\tEQU\t$02");
+    edit("longer.asm", "\tFDB\tpattern03, part1, init_part1\n", "\tFDB\tpattern03, part1, init_part1\n"
+                                                                 "\tFDB\tpattern03, part1, init_part1\n");
     mb::module eight = one_note_module();
     eight.tracker_id = "8CHN";
     tonewright_session::write_module(dir / "eight.mod", eight);
@@ -211,6 +248,13 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
         {"edited.asm demo.mod",
          "edited.asm: its bytes differ from those Tonewright writes for demo.mod: first at position 1, pattern 0 "
          "(pattern00), row 0"},
+        {"shorter.asm demo.mod",
+         "shorter.asm: its bytes differ from those Tonewright writes for demo.mod: songLength 4, the module's 5"},
+        {"loop.asm demo.mod",
+         "loop.asm: its bytes differ from those Tonewright writes for demo.mod: loopPosition 2, the module's 1"},
+        {"longer.asm demo.mod",
+         "longer.asm: its bytes differ from those Tonewright writes for demo.mod: 6 script entries for a song of 5 "
+         "positions"},
         {"demo.asm eight.mod",
          "eight.mod: The module has 8 channels (tracker id \"8CHN\"); only four-channel modules can be converted."},
         {"demo.asm missing.mod", "missing.mod: No such file or directory"},

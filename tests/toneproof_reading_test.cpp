@@ -140,6 +140,7 @@ TEST(ToneproofCommandLine, WhatItCannotTakeIsAUsageError)
         {"--frames-per-second 0 a.asm", "--frames-per-second takes a number from 1 to 1000, not \"0\""},
         {"--max-bytes -5 a.asm", "--max-bytes takes a number from 0 to 4294967295, not \"-5\""},
         {"a.asm --wav", "--wav needs a value"},
+        {"--wav= a.asm", "--wav needs a value"},
         {"--events=1 a.asm", "--events takes no value"},
         {"--strict a.asm", "--strict compares with the module: name the MODULE too"},
         {"--places a.asm", "--places compares with the module: name the MODULE too"},
