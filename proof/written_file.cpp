@@ -15,12 +15,11 @@ written_file create_written_file(const std::string& path)
     return file;
 }
 
+// After a failed write nothing more is asked of the stream: its first error stands.
 void write_bytes(written_file& file, const void* bytes, std::size_t count)
 {
-    if (file.failed)
-        return;
     errno = 0;
-    if (std::fwrite(bytes, 1, count, file.stream) != count) {
+    if (!file.failed && std::fwrite(bytes, 1, count, file.stream) != count) {
         file.failed = true;
         file.error = errno != 0 ? errno : EIO;
     }

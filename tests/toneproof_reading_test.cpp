@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <filesystem>
+
 namespace {
 
 using namespace toneproof_session;
@@ -57,7 +60,7 @@ TEST(ToneproofReading, EveryFormAnAssemblerTakesIsRead)
          "0\t0\tblock\t0\t0\t8C\tC-4\n0\t0\tblock\t0\t1\t80\tC-3\n0\t0\tblock\t0\t2\t7F\tbass drum\n"
          "5\t0\tblock\t2\t0\t95\tA-4\n5\t0\tblock\t2\t1\t41\thihat drum\n"},
         {"a block of one row, an empty one", hand_written("\tFCB\t$00, $02\n"), ""},
-        {"an empty song", "songLength EQU 0\nloopPosition EQU 7\nscript:\n", ""},
+        {"an empty song, its last line without a line end", "songLength EQU 0\nloopPosition EQU 7\nscript:", ""},
     };
     for (const form& test : cases)
         EXPECT_EQ(events_of(test.source), test.events) << test.name;
@@ -97,6 +100,22 @@ TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
         {"loopPosition EQU 0\nscript:\n", " no songLength equate: the driver needs the song's length"},
         {"\tFCB\t$00\n", "1: data that no label names (a label heads each block)"},
         {std::string("songLength EQU 0\n\0\n", 19), "2: cannot read this line: it holds a NUL byte (is this a music source?)"},
+        {hand_written("\tFCB$0C, $02\n"), "8: cannot read this line: a blank follows FCB"},
+        {hand_written("\tFCB\n"), "8: FCB without a value"},
+        {hand_written("\tFCB\t$, $02\n"), "8: \"$\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name"},
+        {hand_written("\tFCB\t%102, $02\n"), "8: \"%102\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name"},
+        {hand_written("\tFDB\tab$c\n"), "8: \"ab$c\" is neither a number nor a name"},
+        {hand_written("\tFDB\t0\n"), "8: a block holds two FDB words, its envelopes, then FCB bytes"},
+        {equates + "script:\nblock:\n\tFCB\t$00, $80\n", "5: a block starts with two FDB words, its envelopes, before its FCB bytes"},
+        {equates + "script:\nblock:\n\tFDB\t$10000, twang\n", "5: the value is above $FFFF"},
+        {equates + "script:\n\tFDB\t$12345, part1, init_part1\n", "4: the value is above $FFFF"},
+        {equates + "script:\n\tFCB\t1, 2, 3\n", "4: the script holds FDB words: a pattern's label, then the driver's two"},
+        {equates + "script:\n\tFDB\t5, part1, init_part1\n", "4: a script entry names its pattern by its label"},
+        {"songLength EQU 1, 2\n", "1: EQU takes one number"},
+        {"songLength EQU $10000\n", "1: the value is above $FFFF"},
+        {"  EQU 5\n", "1: EQU needs a label"},
+        {"songLength EQU 0\nscript:\n", " no loopPosition equate: the driver needs where the song loops to"},
+        {"songLength EQU 0\nloopPosition EQU 0", " no script label: the driver needs the song's positions"},
     };
     for (const refused& test : cases) {
         temp_dir dir;
@@ -164,13 +183,28 @@ TEST(ToneproofCommandLine, WhatItCannotTakeIsAUsageError)
     EXPECT_EQ(toneproof(dir, "--version").output, "Toneproof 1.04\n");
 }
 
-// A file that cannot be read, named as the system names the failure.
-TEST(ToneproofCommandLine, AMissingMusicSourceIsRefusedWithTheSystemsWords)
+// A file that cannot be read, named as the system names the failure: one
+// that is not there, a folder, and one whose read fails.
+TEST(ToneproofCommandLine, AMusicSourceThatCannotBeReadIsRefusedWithTheSystemsWords)
 {
     temp_dir dir;
-    run_result run = toneproof(dir, quote("no such.asm"));
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors, "Toneproof: no such.asm: No such file or directory\n");
+    std::filesystem::create_directory(dir / "folder.asm");
+    run_result missing = toneproof(dir, quote("no such.asm"));
+    EXPECT_EQ(missing.status, 2);
+    EXPECT_EQ(missing.errors, "Toneproof: no such.asm: No such file or directory\n");
+    run_result folder = toneproof(dir, "folder.asm");
+    EXPECT_EQ(folder.status, 2);
+    EXPECT_EQ(folder.errors, "Toneproof: folder.asm: " + tonewright_session::folder_error().text + "\n");
+
+    SKIP_ON_WINDOWS("strace traces Linux programs");
+    SKIP_UNLESS(test_support::can_trace(), "strace is not installed or may not trace here");
+    test_support::write_file(dir / "song.asm", hand_written("\tFCB\t$0C, $02\n"));
+    std::string path = (std::filesystem::canonical(dir.path) / "song.asm").string();
+    run_result failing = test_support::run_in(
+        dir, test_support::with_injected_fault(test_support::launch(TONEPROOF_PROGRAM) + " song.asm",
+                                               "read:error=EIO -P " + quote(path)));
+    EXPECT_EQ(failing.status, 2);
+    EXPECT_EQ(failing.errors, "Toneproof: song.asm: " + test_support::error_of(EIO).text + "\n");
 }
 
 }  // namespace

@@ -1,0 +1,114 @@
+// The page's way into Toneproof: the same run as the command line's main,
+// then a flush; and the picture of the song as the driver gets it, read by
+// the same code, as JSON for the page to draw. Nothing of the reading, the
+// playing or the sound is done again in the page.
+
+#include "module_comparison.h"
+#include "music_source.h"
+#include "note_tables.h"
+#include "refusal.h"
+#include "run_sequence.h"
+#include "song.h"
+#include "song_play.h"
+
+#include <cstdio>
+#include <emscripten/emscripten.h>
+#include <map>
+#include <string>
+#include <utility>
+
+namespace {
+
+std::string json_text(const std::string& text)
+{
+    std::string quoted = "\"";
+    for (char character : text) {
+        unsigned char byte = static_cast<unsigned char>(character);
+        if (character == '"' || character == '\\') {
+            quoted += '\\';
+            quoted += character;
+        } else if (byte < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
+            quoted += escaped;
+        } else {
+            quoted += character;
+        }
+    }
+    return quoted + "\"";
+}
+
+std::string number(long long value)
+{
+    return std::to_string(value);
+}
+
+std::string picture;
+
+}  // namespace
+
+extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
+{
+    int status = run_toneproof(argc, argv);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    return status;
+}
+
+// The song as the driver gets it, for a music source the run above took
+// (and its module, or an empty path):
+//
+//   {"frames": frames of one pass, "loop_frame": where the loop starts,
+//    "rows": [[frame, position, row, speed, label], ...],        every row of one pass
+//    "events": [[frame, position, row, voice, byte, plays], ...], one per note byte, as --events
+//    "places": [[kind, position, pattern, row, channel, frame], ...], one per place, as --places
+//    "fourth": [[frame, position, row, note], ...]}              the fourth channel's notes, note 0 = C-1
+//
+// or {"refused": the reason} when the music source or module is refused.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source_path, const char* module_path)
+{
+    try {
+        music_source source = read_music_source(music_source_path);
+        song_play play = play_song(source);
+        std::string rows;
+        std::string events;
+        std::map<std::pair<int, int>, long long> frame_of;  // position and row
+        for (const played_row& at : play.rows) {
+            const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
+            const driver_row& row = block.rows[static_cast<std::size_t>(at.row)];
+            frame_of[{at.position, at.row}] = at.frame;
+            rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
+                    number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
+            for (int voice = 0; voice < row.note_count; ++voice)
+                events += (events.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
+                          number(at.row) + "," + number(voice) + "," + number(row.notes[voice]) + "," +
+                          json_text(what_plays(row.notes[voice])) + "]";
+        }
+        std::string places;
+        std::string fourth;
+        if (*module_path != '\0') {
+            read_module_of(module_path);
+            check_same_bytes(source, module_path);
+            module_losses losses = find_losses(source);
+            for (const loss_list& list : losses.lists)
+                for (const place& at : list.places) {
+                    long long frame = frame_of.count({at.position, at.row}) ? frame_of[{at.position, at.row}] : -1;
+                    places += (places.empty() ? "[" : ",[") + json_text(loss_name(list)) + "," +
+                              number(at.position) + "," + number(at.pattern) + "," + number(at.row) + "," +
+                              number(at.channel) + "," + number(frame) + "]";
+                    if (list.kind != loss_fourth_channel)
+                        continue;
+                    std::uint8_t note = song.patterns[at.pattern].voices[at.channel].tones[at.row].note;
+                    fourth += (fourth.empty() ? "[" : ",[") + number(frame) + "," + number(at.position) + "," +
+                              number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
+                }
+        }
+        long long loop_frame = play.loop_start < play.rows.size() ? play.rows[play.loop_start].frame : play.pass_frames;
+        picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
+                  ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"places\":[" + places + "],\"fourth\":[" +
+                  fourth + "]}";
+    } catch (const refusal& refused) {
+        picture = "{\"refused\":" + json_text(refusal_text(refused)) + "}";
+    }
+    return picture.c_str();
+}
