@@ -1,6 +1,7 @@
 #include "music_source.h"
 
 #include "file_system.h"
+#include "io_failure.h"
 #include "music_bytes.h"
 #include "refusal.h"
 
@@ -527,22 +528,24 @@ music_source read_music_source(const std::string& path)
 {
     errno = 0;
     std::FILE* file = open_file(path.c_str(), "rb");
-    if (file == nullptr || look_up_open_file(file).directory) {
-        int error = errno != 0 ? errno : EISDIR;
-        if (file != nullptr)
-            std::fclose(file);
-        refuse(exit_refused, path, 0, std::strerror(error));
+    if (file == nullptr)
+        refuse(exit_refused, path, 0, std::strerror(last_error_number()));
+    // Some systems open a folder for reading like a file; it is no music source.
+    if (look_up_open_file(file).directory) {
+        std::fclose(file);
+        refuse(exit_refused, path, 0, std::strerror(EISDIR));
     }
     std::string text;
     char chunk[65536];
     std::size_t count;
+    errno = 0;
     while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         text.append(chunk, count);
     bool failed = std::ferror(file) != 0;
-    int error = errno;
+    int error = last_error_number();
     std::fclose(file);
     if (failed)
-        refuse(exit_refused, path, 0, std::strerror(error != 0 ? error : EIO));
+        refuse(exit_refused, path, 0, std::strerror(error));
     return parse_music_source(text, path);
 }
 

@@ -1,5 +1,6 @@
 #include "run_sequence.h"
 
+#include "io_failure.h"
 #include "module_comparison.h"
 #include "music_source.h"
 #include "options.h"
@@ -25,7 +26,7 @@ void print(const std::string& text)
     errno = 0;
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        refuse(exit_refused, "standard output", 0, std::strerror(errno != 0 ? errno : EIO));
+        refuse(exit_refused, "standard output", 0, std::strerror(last_error_number()));
 }
 
 int run(int argc, char* argv[])

@@ -1,6 +1,7 @@
 #include "written_file.h"
 
 #include "file_system.h"
+#include "io_failure.h"
 #include "refusal.h"
 
 #include <cerrno>
@@ -11,7 +12,7 @@ written_file create_written_file(const std::string& path)
     errno = 0;
     written_file file{open_file(path.c_str(), "wb"), path, false, 0};
     if (file.stream == nullptr)
-        refuse(exit_refused, path, 0, std::strerror(errno != 0 ? errno : EIO));
+        refuse(exit_refused, path, 0, std::strerror(last_error_number()));
     return file;
 }
 
@@ -21,7 +22,7 @@ void write_bytes(written_file& file, const void* bytes, std::size_t count)
     errno = 0;
     if (!file.failed && std::fwrite(bytes, 1, count, file.stream) != count) {
         file.failed = true;
-        file.error = errno != 0 ? errno : EIO;
+        file.error = last_error_number();
     }
 }
 
@@ -30,7 +31,7 @@ void finish_written_file(written_file& file)
     errno = 0;
     if (std::fclose(file.stream) != 0 && !file.failed) {
         file.failed = true;
-        file.error = errno != 0 ? errno : EIO;
+        file.error = last_error_number();
     }
     file.stream = nullptr;
     if (!file.failed)

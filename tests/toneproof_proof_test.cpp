@@ -149,13 +149,18 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
         {"a note alone on voice 2", {{2, {9, c4, 0, 0}}}, {{"moved voice", 1}, {"instrument 9", 1}}, 4},
         {"a drum", {{0, {2, c4, 0, 0}}, {1, {3, c2, 0, 0}}}, {{"drum", 2}}, 0},
         {"an instrument without a note", {{0, {7, 0, 0, 0}}, {3, {8, 0, 0, 0}}}, {{"instrument without note", 2}}, 0},
-        {"effects", {{0, {0, 0, 0xC, 0x20}}, {3, {0, 0, 0xE, 0x93}}, {1, {0, 0, 0, 0x37}}},
-         {{"effect C", 1}, {"effect E9", 1}, {"effect 0", 1}}, 0},
+        {"effects", {{0, {0, 0, 0xC, 0x20}}, {3, {0, 0, 0xE, 0x93}}, {1, {0, 0, 0, 0x37}}, {2, {0, 0, 0, 0x05}}},
+         {{"effect C", 1}, {"effect E9", 1}, {"effect 0", 2}}, 0},
         {"a pattern break to row 5 of the next position",
          {{0, {0, 0, 0xD, 0x05}}},
          {{"effect D", 1}, {"skipped row", 53 + 5}},
          0},
         {"a position jump", {{3, {0, 0, 0xB, 0x00}}}, {{"effect B", 1}, {"skipped row", 53}}, 0},
+        {"a pattern break and a position jump in one row, the jump leading",
+         {{0, {0, 0, 0xD, 0x05}}, {1, {0, 0, 0xB, 0x00}}},
+         {{"effect D", 1}, {"effect B", 1}, {"skipped row", 53}},
+         0},
+        {"a pattern break past the last row", {{0, {0, 0, 0xD, 0x99}}}, {{"effect D", 1}, {"skipped row", 53 + 64}}, 0},
     };
     for (const kind_case& test : cases) {
         temp_dir dir;
@@ -198,6 +203,7 @@ TEST(ToneproofModule, TheProofNamesThePlacesAndThePace)
     module.order = {0};
     mb::set_cell(module, 0, 0, 1, {0, 0, 0xF, 0x03});
     mb::set_cell(module, 0, 0, 2, {0, 0, 0xF, 0x96});
+    mb::set_cell(module, 0, 0, 0, {0, 0, 0xF, 0x00});  // no speed at all: left out
     for (int row = 0; row < 7; ++row)
         mb::set_cell(module, 0, row * 9, 3, {4, mb::period_of(30), 0, 0});
     convert(dir, "song.", module);
@@ -236,6 +242,7 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     };
     edit("shorter.asm", "songLength\tEQU\t$05", "songLength\tEQU\t$04");
     edit("loop.asm", "loopPosition\tEQU\t$01", "loopPosition\tEQU\t$02");
+    edit("fewer_rows.asm", "\tFCB\t$00,\t\t\t$02\t; $3F\n", "");
     edit("longer.asm", "\tFDB\tpattern03, part1, init_part1\n", "\tFDB\tpattern03, part1, init_part1\n"
                                                                  "\tFDB\tpattern03, part1, init_part1\n");
     mb::module eight = one_note_module();
@@ -252,6 +259,9 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
          "shorter.asm: its bytes differ from those Tonewright writes for demo.mod: songLength 4, the module's 5"},
         {"loop.asm demo.mod",
          "loop.asm: its bytes differ from those Tonewright writes for demo.mod: loopPosition 2, the module's 1"},
+        {"fewer_rows.asm demo.mod",
+         "fewer_rows.asm: its bytes differ from those Tonewright writes for demo.mod: first at position 1, pattern 0 "
+         "(pattern00), row 63"},
         {"longer.asm demo.mod",
          "longer.asm: its bytes differ from those Tonewright writes for demo.mod: 6 script entries for a song of 5 "
          "positions"},
