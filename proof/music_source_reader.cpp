@@ -364,15 +364,25 @@ void read_equate(const statement& line)
     }
 }
 
+// An FDB word: a name, whose place is kept for the prefix, or a number
+// that fits a word. Its text as written.
+std::string read_word(const value& word)
+{
+    if (word.is_name) {
+        at.source.names.push_back({word.offset, word.name, false});
+        return word.name;
+    }
+    if (word.number > largest_word)
+        refuse_line("the value is above $FFFF");
+    return std::to_string(word.number);
+}
+
 void read_script_words(const statement& line)
 {
     if (line.kind != fdb_directive)
         refuse_line("the script holds FDB words: a pattern's label, then the driver's two");
     for (const value& word : line.values) {
-        if (word.is_name)
-            at.source.names.push_back({word.offset, word.name, false});
-        else if (word.number > largest_word)
-            refuse_line("the value is above $FFFF");
+        read_word(word);
         at.script_words.push_back(word);
         at.script_word_lines.push_back(line.line);
     }
@@ -394,14 +404,8 @@ void read_block_data(const statement& line)
     if (line.kind == fdb_directive) {
         if (at.envelopes_read + static_cast<int>(line.values.size()) > envelope_count)
             refuse_line("a block holds two FDB words, its envelopes, then FCB bytes");
-        for (const value& word : line.values) {
-            if (word.is_name)
-                at.source.names.push_back({word.offset, word.name, false});
-            else if (word.number > largest_word)
-                refuse_line("the value is above $FFFF");
-            std::string& envelope = block.envelopes[at.envelopes_read++];
-            envelope = word.is_name ? word.name : std::to_string(word.number);
-        }
+        for (const value& word : line.values)
+            block.envelopes[at.envelopes_read++] = read_word(word);
         return;
     }
     if (at.envelopes_read < envelope_count)
