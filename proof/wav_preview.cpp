@@ -4,7 +4,9 @@
 #include "refusal.h"
 #include "written_file.h"
 
+#include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -39,6 +41,7 @@ const drum_sound drum_sounds[] = {
     {0x2F, 3, 10},   // snare drum
 };
 constexpr drum_sound other_drum = {0, 6, 10};
+constexpr std::size_t drum_kinds = sizeof drum_sounds / sizeof drum_sounds[0] + 1;  // the last: any other drum
 
 constexpr int note_decay_shift = 13;  // a note falls to a third in about 0.19 s
 constexpr std::uint32_t full_level = 1u << 24;
@@ -47,45 +50,97 @@ constexpr std::int32_t voice_peak = 10000;  // three voices at full level reach 
 constexpr std::uint32_t noise_seed = 0x4001;
 constexpr long long largest_wav = 1LL << 31;
 
-void strike(synth_voice& voice, std::uint8_t byte)
+// A struck voice's loudness, sample by sample, until it has died away: it
+// starts at full level and each sample loses level >> decay_shift, and 1 more
+// so that it reaches 0.
+std::vector<std::int16_t> decaying_amplitudes(int decay_shift)
 {
-    voice.phase = 0;
-    voice.level = full_level;
-    voice.held = 0;
-    voice.noise = is_drum(byte);
-    if (!voice.noise) {
-        voice.step = note_steps[byte & note_bits];
-        voice.decay_shift = note_decay_shift;
-        return;
-    }
-    drum_sound sound = other_drum;
-    for (const drum_sound& known : drum_sounds)
-        if (known.value == (byte & note_bits))
-            sound = known;
-    voice.hold = sound.hold;
-    voice.decay_shift = sound.decay_shift;
-    voice.noise_bits = noise_seed;
+    std::vector<std::int16_t> amplitudes;
+    for (std::uint32_t level = full_level; level > 0; level -= (level >> decay_shift) + 1)
+        amplitudes.push_back(static_cast<std::int16_t>((voice_peak * (level >> level_to_amplitude)) >> 15));
+    return amplitudes;
 }
 
-std::int32_t voice_sample(synth_voice& voice)
+// A drum's samples: the noise of a 15-bit shift register, which moves on
+// every hold samples, high or low at the drum's decaying loudness.
+std::vector<std::int16_t> drum_samples(const drum_sound& drum)
 {
-    if (voice.level == 0)
-        return 0;
-    bool high;
-    if (voice.noise) {
-        if (++voice.held >= voice.hold) {
-            voice.held = 0;
-            std::uint32_t feedback = (voice.noise_bits ^ (voice.noise_bits >> 1)) & 1u;
-            voice.noise_bits = (voice.noise_bits >> 1) | (feedback << 14);
+    std::vector<std::int16_t> samples = decaying_amplitudes(drum.decay_shift);
+    std::uint32_t noise_bits = noise_seed;
+    int held = 0;
+    for (std::int16_t& sample : samples) {
+        if (++held >= drum.hold) {
+            held = 0;
+            std::uint32_t feedback = (noise_bits ^ (noise_bits >> 1)) & 1u;
+            noise_bits = (noise_bits >> 1) | (feedback << 14);
         }
-        high = (voice.noise_bits & 1u) != 0;
-    } else {
-        voice.phase += voice.step;
-        high = (voice.phase & 0x80000000u) != 0;
+        if ((noise_bits & 1u) == 0)
+            sample = static_cast<std::int16_t>(-sample);
     }
-    std::int32_t amplitude = static_cast<std::int32_t>((voice_peak * (voice.level >> level_to_amplitude)) >> 15);
-    voice.level -= (voice.level >> voice.decay_shift) + 1;
-    return high ? amplitude : -amplitude;
+    return samples;
+}
+
+// What a strike sounds, made on the first strike: the note's loudness, or
+// the samples of each drum kind.
+struct strike_sounds {
+    std::vector<std::int16_t> note;
+    std::vector<std::int16_t> drums[drum_kinds];
+};
+
+const strike_sounds& made_strike_sounds()
+{
+    static strike_sounds sounds;
+    if (sounds.note.empty()) {
+        sounds.note = decaying_amplitudes(note_decay_shift);
+        for (std::size_t kind = 0; kind < drum_kinds; ++kind)
+            sounds.drums[kind] = drum_samples(kind + 1 < drum_kinds ? drum_sounds[kind] : other_drum);
+    }
+    return sounds;
+}
+
+void strike(synth_voice& voice, std::uint8_t byte)
+{
+    const strike_sounds& sounds = made_strike_sounds();
+    voice.phase = 0;
+    voice.played = 0;
+    voice.noise = is_drum(byte);
+    const std::vector<std::int16_t>* sound = &sounds.note;
+    if (voice.noise) {
+        std::size_t kind = drum_kinds - 1;
+        for (std::size_t known = 0; known + 1 < drum_kinds; ++known)
+            if (drum_sounds[known].value == (byte & note_bits))
+                kind = known;
+        sound = &sounds.drums[kind];
+    } else {
+        voice.step = note_steps[byte & note_bits];
+    }
+    voice.sound = sound->data();
+    voice.sound_length = sound->size();
+}
+
+// Adds count samples of the voice to the mix: a note's square wave (high
+// while the phase's top bit is set) at its loudness, or the drum's samples.
+// Three voices at full level reach 30000, so the sums stay 16-bit.
+void add_voice(synth_voice& voice, std::int16_t* mix, std::size_t count)
+{
+    if (voice.played >= voice.sound_length)
+        return;
+    if (count > voice.sound_length - voice.played)
+        count = voice.sound_length - voice.played;
+    const std::int16_t* sound = voice.sound + voice.played;
+    if (voice.noise) {
+        for (std::size_t index = 0; index < count; ++index)
+            mix[index] = static_cast<std::int16_t>(mix[index] + sound[index]);
+    } else {
+        std::uint32_t phase = voice.phase;
+        for (std::size_t index = 0; index < count; ++index) {
+            phase += voice.step;
+            std::int32_t amplitude = sound[index];
+            mix[index] = static_cast<std::int16_t>(mix[index] + ((phase & 0x80000000u) ? amplitude : -amplitude));
+        }
+        voice.phase = phase;
+    }
+    voice.played += count;
 }
 
 // Takes the next row of the song, through its loops; false after the last.
@@ -152,12 +207,9 @@ std::size_t render(synth& playing, std::int16_t* buffer, std::size_t room)
         std::size_t count = static_cast<std::size_t>(until - playing.sample);
         if (count > room - rendered)
             count = room - rendered;
-        for (std::size_t index = 0; index < count; ++index) {
-            std::int32_t mixed = 0;
-            for (synth_voice& voice : playing.voices)
-                mixed += voice_sample(voice);
-            buffer[rendered + index] = static_cast<std::int16_t>(mixed);
-        }
+        std::fill(buffer + rendered, buffer + rendered + count, std::int16_t{0});
+        for (synth_voice& voice : playing.voices)
+            add_voice(voice, buffer + rendered, count);
         rendered += count;
         playing.sample += static_cast<long long>(count);
     }

@@ -19,17 +19,17 @@ constexpr int wav_header_bytes = 44;
 
 long long sample_of_frame(long long frame, int frames_per_second);
 
-// One voice of the driver: a square wave for a note, noise for a drum, its
-// level decaying from the row that struck it.
+// One voice of the driver. A strike sounds the same every time but for a
+// note's pitch: a square wave under a loudness that decays from the strike,
+// or a drum's noise. So each voice reads the sound of its last strike from a
+// table made once (see strike_sound), a sample further each sample.
 struct synth_voice {
+    const std::int16_t* sound;  // from the strike: a note's loudness, a drum's samples; null when silent
+    std::size_t sound_length;   // the samples until it has died away
+    std::size_t played;         // samples since the strike
     bool noise;
     std::uint32_t phase;
-    std::uint32_t step;       // phase added a sample: the pitch
-    std::uint32_t level;      // 0 to full_level
-    int decay_shift;          // the level loses level >> decay_shift a sample
-    std::uint32_t noise_bits; // a 15-bit shift register
-    int hold;                 // samples each noise value lasts
-    int held;
+    std::uint32_t step;         // phase added a sample: the pitch
 };
 
 // The song being played: where it stands and what each voice sounds.
