@@ -105,6 +105,8 @@ void count_skipped_rows(loss_counting& found, int position, int song_length)
             if (tone.effect == pattern_break) {
                 break_here = true;
                 target = tone.effect_x * 10 + tone.effect_y;
+                if (target >= row_count)  // a break past the last row goes to the next pattern's first
+                    target = 0;
             }
         }
         if (!jump && !break_here)
@@ -113,7 +115,7 @@ void count_skipped_rows(loss_counting& found, int position, int song_length)
             found.kinds[loss_skipped_row].push_back({position, pattern, skipped, -1});
         if (break_here && !jump && position + 1 < song_length) {
             int next = song.pattern_positions[position + 1];
-            for (int skipped = 0; skipped < target && skipped < row_count; ++skipped)
+            for (int skipped = 0; skipped < target; ++skipped)
                 found.kinds[loss_skipped_row].push_back({position + 1, next, skipped, -1});
         }
         return;

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -25,9 +26,18 @@
 
 namespace {
 
+// The names the driver looks for. A prefixed copy (Toneproof --prefix) puts
+// one prefix before each of them: title_songLength, title_script.
 constexpr char song_length_name[] = "songLength";
 constexpr char loop_position_name[] = "loopPosition";
 constexpr char script_name[] = "script";
+// Music for an 8-bit machine takes kilobytes: a larger file is no music
+// source (a device, noise), refused before it fills the memory.
+constexpr std::size_t largest_music_source = 16u << 20;
+// One pass of a song that plays more rows than 65,536 positions of 64 rows
+// is refused rather than followed row by row through the memory.
+constexpr std::size_t most_played_rows = 65536u * 64u;
+constexpr char byte_order_mark[] = "\xEF\xBB\xBF";
 constexpr unsigned largest_byte = 0xFF;
 constexpr unsigned largest_word = 0xFFFF;
 constexpr int envelope_count = 2;
@@ -40,6 +50,7 @@ struct value {
     std::string name;  // when it is a name
     unsigned number;   // when it is a number
     std::size_t offset;
+    std::string text;  // as written
 };
 
 struct statement {
@@ -56,6 +67,7 @@ struct reading {
     int line;
     std::map<std::string, int> defined;  // every label and equate, with its line
     std::map<std::string, int> block_of; // label to block index
+    std::string prefix;                  // before the driver's names: "" but in a prefixed copy
     bool has_song_length;
     bool has_loop_position;
     bool has_script;
@@ -64,6 +76,7 @@ struct reading {
     enum { in_nothing, in_script, in_label, in_block } section;
     std::string section_label;
     int section_line;
+    std::vector<std::string> labels_before;  // labels with no data before this one: the same address
     std::vector<value> script_words;
     std::vector<int> script_word_lines;
     // The block being read: its envelope words and where its rows stand.
@@ -170,7 +183,7 @@ value read_value(const std::string& line, std::size_t begin, std::size_t end, st
     while (end > begin && is_blank(line[end - 1]))
         --end;
     std::string text = line.substr(begin, end - begin);
-    value read{false, "", 0, line_offset + begin};
+    value read{false, "", 0, line_offset + begin, text};
     if (text.empty())
         refuse_line("a value is missing between two commas, or after the last");
     if (starts_name(text[0])) {
@@ -253,11 +266,11 @@ statement read_statement(std::string line, std::size_t line_offset)
         std::size_t comma = line.find(',', begin);
         std::size_t end = comma == std::string::npos ? line.size() : comma;
         std::size_t inner = skip_blanks(line, begin);
-        std::size_t blank = line.find_first_of(" \t", inner);
         std::size_t last = end;
         while (last > inner && is_blank(line[last - 1]))
             --last;
-        if (blank != std::string::npos && blank < last)
+        if (std::find_if(line.begin() + static_cast<std::ptrdiff_t>(inner),
+                         line.begin() + static_cast<std::ptrdiff_t>(last), is_blank) != line.begin() + static_cast<std::ptrdiff_t>(last))
             refuse_line("cannot read this line: values are separated by commas");
         read.values.push_back(read_value(line, begin, end, line_offset));
         if (comma == std::string::npos)
@@ -339,11 +352,16 @@ void end_section()
 
 void start_section(const statement& line)
 {
+    if (at.section == reading::in_label)
+        at.labels_before.push_back(at.section_label);
+    else
+        at.labels_before.clear();
     end_section();
+    bool is_script = line.label == at.prefix + script_name;
     at.section_label = line.label;
     at.section_line = line.line;
-    at.has_script = at.has_script || line.label == script_name;
-    at.section = line.label == script_name ? reading::in_script : reading::in_label;
+    at.has_script = at.has_script || is_script;
+    at.section = is_script ? reading::in_script : reading::in_label;
 }
 
 void read_equate(const statement& line)
@@ -353,11 +371,11 @@ void read_equate(const statement& line)
     int number = static_cast<int>(line.values[0].number);
     if (number > static_cast<int>(largest_word))
         refuse_line("the value is above $FFFF");
-    if (line.label == song_length_name) {
+    if (line.label == at.prefix + song_length_name) {
         at.has_song_length = true;
         at.source.song_length = number;
         at.source.song_length_line = line.line;
-    } else if (line.label == loop_position_name) {
+    } else if (line.label == at.prefix + loop_position_name) {
         at.has_loop_position = true;
         at.source.loop_position = number;
         at.source.loop_position_line = line.line;
@@ -388,9 +406,13 @@ void read_script_words(const statement& line)
     }
 }
 
-// The first data under a label other than the script makes it a block.
+// The first data under a label other than the script makes it a block; the
+// labels just before it with no data of their own name it too.
 void start_block()
 {
+    for (const std::string& label : at.labels_before)
+        at.block_of[label] = static_cast<int>(at.source.blocks.size());
+    at.labels_before.clear();
     at.block_of[at.section_label] = static_cast<int>(at.source.blocks.size());
     at.source.blocks.push_back(pattern_block{at.section_label, at.section_line, {}, {}, {}, false});
     at.section = reading::in_block;
@@ -414,7 +436,7 @@ void read_block_data(const statement& line)
         if (byte.is_name)
             refuse_line("\"" + byte.name + "\" is no number: FCB holds bytes");
         if (byte.number > largest_byte)
-            refuse_line("the value " + std::to_string(byte.number) + " is above 255: FCB holds bytes");
+            refuse_line("the value " + byte.text + " is above 255: FCB holds bytes");
         read_row_byte(static_cast<std::uint8_t>(byte.number));
     }
 }
@@ -437,7 +459,6 @@ void read_line(const statement& line)
         if (line.label.empty())
             refuse_line("EQU needs a label");
         define(line.label, line.label_offset);
-        end_section();
         read_equate(line);
         return;
     }
@@ -491,11 +512,73 @@ void check_song()
                                                    std::to_string(source.song_length) + ")");
 }
 
+// One pass of the song, row by row, is what the proof and the preview follow.
+void check_played_rows()
+{
+    const music_source& source = at.source;
+    std::size_t rows = 0;
+    for (int position = 0; position < source.song_length; ++position)
+        rows += source.blocks[static_cast<std::size_t>(source.script[static_cast<std::size_t>(position)].block)].rows.size();
+    if (rows > most_played_rows)
+        refuse_file(source.song_length_line, "one pass of the song plays " + std::to_string(rows) +
+                                                 " rows, more than 65536 positions of 64 rows");
+}
+
 // Names the file defines are marked as such wherever they stand.
 void mark_defined_names()
 {
     for (name_place& place : at.source.names)
         place.defined_here = at.defined.count(place.name) != 0;
+}
+
+// The line that starts at line_start, without its line end; where the next starts.
+std::string line_at(const std::string& text, std::size_t line_start, std::size_t& next_start)
+{
+    std::size_t line_end = text.find('\n', line_start);
+    if (line_end == std::string::npos)
+        line_end = text.size();
+    next_start = line_end + 1;
+    std::string line = text.substr(line_start, line_end - line_start);
+    if (!line.empty() && line.back() == '\r')
+        line.pop_back();
+    if (line.find('\0') != std::string::npos)
+        refuse_line("cannot read this line: it holds a NUL byte (is this a music source?)");
+    return line;
+}
+
+// A text editor may start the file with UTF-8's byte order mark.
+std::size_t text_start(const std::string& text)
+{
+    return text.compare(0, std::strlen(byte_order_mark), byte_order_mark) == 0 ? std::strlen(byte_order_mark) : 0;
+}
+
+// The prefix of the song's names: what the equate with the shortest name
+// ending in songLength holds before it (the first of the shortest), none for
+// songLength itself. A line that cannot be read ends the search; the reading
+// proper refuses it.
+std::string find_prefix(const std::string& text)
+{
+    bool found = false;
+    std::string prefix;
+    for (std::size_t line_start = text_start(text), next_start; line_start < text.size(); line_start = next_start) {
+        ++at.line;
+        statement line;
+        try {
+            line = read_statement(line_at(text, line_start, next_start), line_start);
+        } catch (const refusal&) {
+            break;
+        }
+        std::size_t length = line.label.size();
+        std::size_t suffix = std::strlen(song_length_name);
+        if (line.kind != equ_directive || length < suffix || line.label.compare(length - suffix, suffix, song_length_name) != 0)
+            continue;
+        if (length == suffix)
+            return "";
+        if (!found || length - suffix < prefix.size())
+            prefix = line.label.substr(0, length - suffix);
+        found = true;
+    }
+    return prefix;
 }
 
 }  // namespace
@@ -504,24 +587,17 @@ music_source parse_music_source(const std::string& text, const std::string& path
 {
     at = reading{};
     at.source.path = path;
+    at.prefix = find_prefix(text);
+    at.line = 0;
     at.source.text = text;
-    std::size_t line_start = 0;
-    while (line_start < text.size()) {
-        std::size_t line_end = text.find('\n', line_start);
-        if (line_end == std::string::npos)
-            line_end = text.size();
+    for (std::size_t line_start = text_start(text), next_start; line_start < text.size(); line_start = next_start) {
         ++at.line;
-        std::string line = text.substr(line_start, line_end - line_start);
-        if (!line.empty() && line.back() == '\r')
-            line.pop_back();
-        if (line.find('\0') != std::string::npos)
-            refuse_line("cannot read this line: it holds a NUL byte (is this a music source?)");
-        read_line(read_statement(line, line_start));
-        line_start = line_end + 1;
+        read_line(read_statement(line_at(text, line_start, next_start), line_start));
     }
     end_section();
     resolve_script();
     check_song();
+    check_played_rows();
     mark_defined_names();
     music_source source = std::move(at.source);
     at = reading{};
@@ -543,13 +619,15 @@ music_source read_music_source(const std::string& path)
     char chunk[65536];
     std::size_t count;
     errno = 0;
-    while ((count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
+    while (text.size() <= largest_music_source && (count = std::fread(chunk, 1, sizeof chunk, file)) > 0)
         text.append(chunk, count);
     bool failed = std::ferror(file) != 0;
     int error = last_error_number();
     std::fclose(file);
     if (failed)
         refuse(exit_refused, path, 0, std::strerror(error));
+    if (text.size() > largest_music_source)
+        refuse(exit_refused, path, 0, "larger than 16 MiB: no music source is (is this a music source?)");
     return parse_music_source(text, path);
 }
 

@@ -56,8 +56,9 @@ int run(int argc, char* argv[])
         if (same_file(given.wav.c_str(), source.path.c_str()) ||
             (!given.module.empty() && same_file(given.wav.c_str(), given.module.c_str())))
             refuse(exit_refused, given.wav, 0, "the preview would overwrite an input file; name another file");
-        write_wav(source, play, given.frames_per_second, given.loops, given.wav);
+        check_wav_size(play, given.frames_per_second, given.loops, given.wav);
     }
+    // What is printed comes first: a run that cannot print leaves no preview.
     if (given.output == print_proof)
         print(proof_text(source, play, given, losses.get()));
     else if (given.output == print_events)
@@ -66,6 +67,8 @@ int run(int argc, char* argv[])
         print(sizes_text(source));
     else
         print(places_text(*losses));
+    if (!given.wav.empty())
+        write_wav(source, play, given.frames_per_second, given.loops, given.wav);
     bool over = given.max_bytes >= 0 && total_size(source) > given.max_bytes;
     if (over && given.output != print_proof)
         std::fprintf(stderr, "Toneproof: %s: %s\n", source.path.c_str(), over_max_bytes(source, given.max_bytes).c_str());

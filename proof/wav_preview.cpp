@@ -246,14 +246,20 @@ void wav_header(std::uint8_t header[wav_header_bytes], long long samples)
     put_little_endian(header + 40, data_bytes, 4);
 }
 
-void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
-               const std::string& path)
+void check_wav_size(const song_play& play, int frames_per_second, int loops, const std::string& path)
 {
     long long samples = song_samples(play, frames_per_second, loops);
     if (wav_header_bytes + 2 * samples > largest_wav)
         refuse(exit_refused, path, 0,
                "the preview would pass 2 GiB (" + std::to_string(samples / sample_rate) +
                    " seconds); fewer --loops or more --frames-per-second make it shorter");
+}
+
+void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
+               const std::string& path)
+{
+    check_wav_size(play, frames_per_second, loops, path);
+    long long samples = song_samples(play, frames_per_second, loops);
     written_file file = create_written_file(path);
     std::uint8_t header[wav_header_bytes];
     wav_header(header, samples);

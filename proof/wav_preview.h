@@ -57,7 +57,10 @@ long long song_samples(const song_play& play, int frames_per_second, int loops);
 // The 44 bytes before the samples.
 void wav_header(std::uint8_t header[wav_header_bytes], long long samples);
 
-// The whole file. A file that would pass 2 GiB is refused (status 2) before
-// anything is written; a failed write removes it.
+// A file that would pass 2 GiB is refused (status 2).
+void check_wav_size(const song_play& play, int frames_per_second, int loops, const std::string& path);
+
+// The whole file, checked as above before anything is written; a failed
+// write removes it.
 void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
                const std::string& path);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <map>
+#include <regex>
 #include <sstream>
 
 namespace {
@@ -160,7 +161,8 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
          {{0, {0, 0, 0xD, 0x05}}, {1, {0, 0, 0xB, 0x00}}},
          {{"effect D", 1}, {"effect B", 1}, {"skipped row", 53}},
          0},
-        {"a pattern break past the last row", {{0, {0, 0, 0xD, 0x99}}}, {{"effect D", 1}, {"skipped row", 53 + 64}}, 0},
+        {"a pattern break to the last row", {{0, {0, 0, 0xD, 0x63}}}, {{"effect D", 1}, {"skipped row", 53 + 63}}, 0},
+        {"a pattern break past the last row goes to the first", {{0, {0, 0, 0xD, 0x99}}}, {{"effect D", 1}, {"skipped row", 53}}, 0},
     };
     for (const kind_case& test : cases) {
         temp_dir dir;
@@ -324,6 +326,11 @@ TEST(ToneproofPrefix, TwoPrefixedSongsAssembleIntoOneGame)
     EXPECT_NE(copy.find("title_script:\n\tFDB\ttitle_pattern01, part1, init_part1\n"), std::string::npos);
     EXPECT_NE(copy.find("title_pattern00:\n\tFDB\tadsr\n\tFDB\ttwang\n"), std::string::npos);
     EXPECT_EQ(toneproof(dir, "--output demo.asm --prefix x_ demo.asm").status, 2);
+    // The copy that goes into the game is proved like the song: the same
+    // bytes, under the prefixed labels.
+    run_result sizes = toneproof(dir, "--sizes demo.asm demo.mod"), copy_sizes = toneproof(dir, "--sizes title.asm");
+    ASSERT_EQ(copy_sizes.status, 0) << copy_sizes.errors;
+    EXPECT_EQ(copy_sizes.output, std::regex_replace(sizes.output, std::regex("\n(pattern)"), "\ntitle_$1"));
 
     if (!assembler::available())
         GTEST_SKIP() << "dasm is not installed";

@@ -60,6 +60,18 @@ TEST(ToneproofReading, EveryFormAnAssemblerTakesIsRead)
          "0\t0\tblock\t0\t0\t8C\tC-4\n0\t0\tblock\t0\t1\t80\tC-3\n0\t0\tblock\t0\t2\t7F\tbass drum\n"
          "5\t0\tblock\t2\t0\t95\tA-4\n5\t0\tblock\t2\t1\t41\thihat drum\n"},
         {"a block of one row, an empty one", hand_written("\tFCB\t$00, $02\n"), ""},
+        {"a byte order mark, an equate among a block's bytes",
+         "\xEF\xBB\xBFsongLength EQU 1\nloopPosition EQU 0\nscript:\n FDB block,part1,init_part1\nblock:\n FDB adsr,twang\n"
+         " FCB $0C,$02\nvolume EQU 3\n FCB $00,$80\n",
+         c4},
+        {"two labels on one block, the block under the second",
+         "songLength EQU 1\nloopPosition EQU 0\nscript:\n FDB alias,part1,init_part1\nblock:\nalias:\n FDB adsr,twang\n"
+         " FCB $0C,$02,$00,$80\n",
+         "0\t0\talias\t0\t0\t0C\tC-4\n"},
+        {"a prefixed copy's names",
+         "t_songLength EQU 1\nt_loopPosition EQU 0\nt_script:\n FDB t_block,part1,init_part1\nt_block:\n FDB adsr,twang\n"
+         " FCB $0C,$02,$00,$80\n",
+         "0\t0\tt_block\t0\t0\t0C\tC-4\n"},
         {"an empty song, its last line without a line end", "songLength EQU 0\nloopPosition EQU 7\nscript:", ""},
     };
     for (const form& test : cases)
@@ -78,6 +90,7 @@ TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
         {hand_written("\tFCB\t$0C $02\n"), "8: cannot read this line: values are separated by commas"},
         {hand_written("\tFCB\t$0C,\n"), "8: a value is missing between two commas, or after the last"},
         {hand_written("\tFCB\t256, $02\n"), "8: the value 256 is above 255: FCB holds bytes"},
+        {hand_written("\tFCB\t99999999999999999999, $02\n"), "8: the value 99999999999999999999 is above 255: FCB holds bytes"},
         {hand_written("\tFCB\t'a', $02\n"),
          "8: \"'a'\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name"},
         {hand_written("\tFCB\tnote, $02\n"), "8: \"note\" is no number: FCB holds bytes"},
@@ -128,20 +141,50 @@ TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
     }
 }
 
-// Noise of megabytes is refused at its first line, quickly.
-TEST(ToneproofReading, NoiseIsRefusedAtItsFirstLine)
+// Megabytes that are no music source are refused quickly, without taking
+// the memory of what they would play: noise at its first line, a line of a
+// million values (each value once, not the rest of the line for each), a
+// song of millions of rows, a file or a device of more than 16 MiB.
+TEST(ToneproofReading, MegabytesAreRefusedQuickly)
 {
-    temp_dir dir;
     std::string noise(8 << 20, '\0');
     unsigned state = 6803;
     for (char& byte : noise) {
         state = state * 1103515245u + 12345u;
         byte = static_cast<char>(state >> 24);
     }
-    test_support::write_file(dir / "noise.asm", noise);
-    run_result run = toneproof(dir, "noise.asm");
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(run.errors.rfind("Toneproof: noise.asm:1: ", 0), 0u) << run.errors;
+    std::string many_values = "block FCB 1";
+    for (int value = 0; value < 1000000; ++value)
+        many_values += ",1";
+    std::string long_song = "songLength EQU 65535\nloopPosition EQU 0\nscript:\n";
+    for (int position = 0; position < 65535; ++position)
+        long_song += " FDB block,part1,init_part1\n";
+    long_song += "block:\n FDB adsr,twang\n";
+    for (int row = 0; row < 65; ++row)
+        long_song += " FCB $0C,$01\n";
+    long_song += " FCB $00,$80\n";
+    struct megabytes {
+        std::string text;  // or "" for a device
+        std::string path;
+        std::string refusal;
+    };
+    const megabytes cases[] = {
+        {noise, "song.asm", "Toneproof: song.asm:1: "},
+        {many_values + "\n", "song.asm", "Toneproof: song.asm:1: a block starts with two FDB words"},
+        {long_song, "song.asm", "Toneproof: song.asm:1: one pass of the song plays 4259775 rows, more than 65536 positions of 64 rows"},
+        {std::string(17 << 20, '*'), "song.asm", "Toneproof: song.asm: larger than 16 MiB: no music source is"},
+        {"", "/dev/zero", "Toneproof: /dev/zero: larger than 16 MiB: no music source is"},
+    };
+    for (const megabytes& test : cases) {
+        if (test.text.empty() && !file_exists(test.path))
+            continue;
+        temp_dir dir;
+        if (!test.text.empty())
+            test_support::write_file(dir / test.path, test.text);
+        run_result run = toneproof(dir, test.path);
+        EXPECT_EQ(run.status, 2) << test.refusal;
+        EXPECT_EQ(run.errors.rfind(test.refusal, 0), 0u) << run.errors;
+    }
 }
 
 TEST(ToneproofCommandLine, WhatItCannotTakeIsAUsageError)
