@@ -61,7 +61,8 @@ class Native:
     """The Linux programs of a native build folder, run in a folder of their own."""
 
     def __init__(self, build_folder):
-        self.programs = {name: os.path.abspath(os.path.join(build_folder, name)) for name in ('Tonewright', 'Blobfold', 'make_modules')}
+        self.programs = {name: os.path.abspath(os.path.join(build_folder, name))
+                         for name in ('Tonewright', 'Blobfold', 'Toneproof', 'make_modules')}
         missing = [path for path in self.programs.values() if not os.access(path, os.X_OK)]
         if missing:
             raise Skip('no native programs to compare with (%s); build them first: '
@@ -138,7 +139,8 @@ class Browser:
     """Headless Chromium on the page, through chromedriver. Downloads land in
     a folder of their own; the performance log records every request."""
 
-    def __init__(self, page_url):
+    def __init__(self, page_url, flags=()):
+        """flags: Chromium's command-line flags beyond the usual ones."""
         try:
             from selenium import webdriver
             from selenium.webdriver.chrome.service import Service
@@ -151,7 +153,7 @@ class Browser:
         self.downloads = tempfile.mkdtemp(prefix='downloads-')
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in CHROMIUM_FLAGS + ['--user-data-dir=' + self.profile]:
+        for flag in CHROMIUM_FLAGS + list(flags) + ['--user-data-dir=' + self.profile]:
             options.add_argument(flag)
         options.set_capability('goog:loggingPrefs', {'performance': 'ALL'})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
