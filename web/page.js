@@ -556,7 +556,8 @@ function audioBufferOf(context, wav) {
 
 // The song as Toneproof reads it, made into lanes of marks for drawing and
 // for moving from mark to mark: the three voices, the fourth channel, then a
-// band per kind of place. Every lane is in time order.
+// band per kind of place. Every lane is in time order. What a mark says is
+// made when it is said: a long song has a hundred thousand marks.
 function lanesOf(picture, framesPerSecond) {
   const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
     [frame, { position, row, speed, label }]));
@@ -568,14 +569,14 @@ function lanesOf(picture, framesPerSecond) {
   for (const [frame, position, label, row, voice, byte, plays] of picture.events) {
     voices[voice].marks.push({
       frame, length: rowAt.get(frame).speed, byte, drum: drumMark(plays),
-      said: 'Voice ' + voice + ': ' + plays + ' (byte $' + hex(byte) + ') at ' + where(frame, position, label, row),
+      said: () => 'Voice ' + voice + ': ' + plays + ' (byte $' + hex(byte) + ') at ' + where(frame, position, label, row),
     });
   }
   const fourth = { name: 'fourth channel, never played', short: 'Ch3', top: 0, height: FOURTH_HEIGHT, kind: 'fourth',
     marks: picture.fourth.filter(([frame]) => frame >= 0).map(([frame, position, row, note]) => {
       const at = rowAt.get(frame);
       return { frame, length: at.speed, note,
-        said: 'Fourth channel, never played: a note at ' + where(frame, position, at.label, row) };
+        said: () => 'Fourth channel, never played: a note at ' + where(frame, position, at.label, row) };
     }) };
   const bands = picture.kinds.map((kind) => ({ name: kind, short: '', top: 0, height: BAND_HEIGHT, kind: 'place',
     colour: PLACE_COLOURS[kind], marks: [], count: 0 }));
@@ -587,7 +588,7 @@ function lanesOf(picture, framesPerSecond) {
       continue;
     const cell = channel < 0 ? 'the whole row' : 'channel ' + channel;
     band.marks.push({ frame, length: rowAt.get(frame).speed,
-      said: name[0].toUpperCase() + name.slice(1) + ': position ' + position + ', the module\'s pattern ' + pattern +
+      said: () => name[0].toUpperCase() + name.slice(1) + ': position ' + position + ', the module\'s pattern ' + pattern +
         ', row ' + row + ', ' + cell + '; frame ' + frame + ', ' + seconds(frame) });
   }
   for (const band of bands)
@@ -922,7 +923,7 @@ class ListenView {
     const x = this.x(mark.frame);
     if (x < LANE_LABEL_WIDTH || x > this.scroller.clientWidth - MARK_REACH)
       this.scroller.scrollLeft += x - this.scroller.clientWidth / 2;
-    this.markSaid.textContent = mark.said;
+    this.markSaid.textContent = mark.said();
     this.draw();
   }
 
@@ -967,7 +968,7 @@ class ListenView {
     const near = lane.marks.filter((mark) => frame >= mark.frame - MARK_REACH / this.zoom &&
       frame <= mark.frame + Math.max(mark.length, MARK_REACH / this.zoom));
     if (near.length > 0)
-      this.markSaid.textContent = near[0].said;
+      this.markSaid.textContent = near[0].said();
   }
 
   async togglePlay() {
