@@ -315,6 +315,7 @@ async function convert() {
       converterView.show(run.consoleText,
         ['Both files written: ' + report + ' and ' + music + '.', ...adviceFor(tonewright, run.messages)],
         [[report, run.files.get(report)], [music, run.files.get(music)]]);
+      sourceInput.value = '';  // the panel now holds the conversion, not a file picked before
       if (!toneproof.unavailable)
         listenView.prove({ name: music, bytes: run.files.get(music), module: { name: file.name, bytes } });
     } else {
@@ -485,6 +486,8 @@ const FOURTH_HEIGHT = 40;
 const BAND_HEIGHT = 9;
 const LANE_LABEL_WIDTH = 24;
 const MARK_REACH = 6;           // how far from a mark the pointer still finds it
+const LABEL_WIDTH = 120;        // room for a position's number and label on the ruler
+const LONGEST_ROW = 127;        // frames: the largest speed byte
 const FOURTH_FADE = 0.35;
 const ZOOM_STEP = 2;
 const SMALLEST_ZOOM = 1 / 64;   // pixels a frame
@@ -778,7 +781,7 @@ class ListenView {
       pen.lineTo(width, lane.top + lane.height - 0.5);
       pen.stroke();
       pen.globalAlpha = lane.kind === 'fourth' ? FOURTH_FADE : 1;
-      for (let at = firstMarkFrom(lane, first - 256); at < lane.marks.length && lane.marks[at].frame <= last; ++at)
+      for (let at = firstMarkFrom(lane, first - LONGEST_ROW); at < lane.marks.length && lane.marks[at].frame <= last; ++at)
         this.paintMark(pen, colour, lane, lane.marks[at]);
       pen.globalAlpha = 1;
       if (this.focus && this.focus.lane === index)
@@ -815,7 +818,7 @@ class ListenView {
     pen.font = '11px system-ui, sans-serif';
     pen.lineWidth = 1;
     for (const [frame, position, row, , label] of this.picture.rows) {
-      if (frame < first - 1024 || frame > last)
+      if (frame < first - LABEL_WIDTH / this.zoom || frame > last)
         continue;
       const x = Math.round(this.x(frame)) + 0.5;
       if (row === 0) {

@@ -188,6 +188,23 @@ class Browser:
             check(time.monotonic() < deadline, 'the page did not come to: ' + condition)
             time.sleep(0.02)
 
+    def as_phone(self):
+        """A 360 pixel wide window, as a phone's (and a 720 pixel one at 200%), the page opened again in it."""
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
+        self.open('index.html')
+
+    def tab_order(self, presses):
+        """The id (or the text) of each element Tab reaches, press by press."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        keys = ActionChains(self.driver)
+        reached = []
+        for _ in range(presses):
+            keys.send_keys(Keys.TAB).perform()
+            reached.append(self.script('return document.activeElement.id || document.activeElement.textContent'))
+        return reached
+
     def element(self, element_id):
         from selenium.webdriver.common.by import By
         return self.driver.find_element(By.ID, element_id)

@@ -110,6 +110,8 @@ SCRIPT_TROUBLES = {
     'converts_when_blobfold_script_stops_on_disk': (
         'blobfold.js', STOPPING_SCRIPT, False, 'its script blobfold.js ran but did not define createBlobfold',
         'converts_demo'),
+    'converts_without_toneproof_script': (
+        'toneproof.js', None, False, 'its script toneproof.js could not be read', 'converts_demo'),
     'appends_without_tonewright_script': (
         'tonewright.js', None, True, 'its script tonewright.js could not be read',
         'blobfold_appends_twice_to_new_listing'),
@@ -118,6 +120,7 @@ SCRIPT_TROUBLES = {
 SCRIPT_FORMS = {
     'blobfold.js': ('listing', 'append-button', 'Blobfold', 'The converter above still works.'),
     'tonewright.js': ('converter', 'convert-button', 'Tonewright', 'Blobfold below still works.'),
+    'toneproof.js': ('listen', 'listen-button', 'Toneproof', 'The other forms still work.'),
 }
 
 
@@ -362,7 +365,6 @@ def links_to_manual_pages(context):
 
 def works_with_keyboard_alone(context):
     """Every control is labelled; Tab reaches them in reading order, Enter converts, and Enter on a link downloads."""
-    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
     with context.browser() as browser:
         unlabelled = browser.script('''
@@ -373,12 +375,8 @@ def works_with_keyboard_alone(context):
         ''')
         check(not unlabelled, 'controls without a label: %s' % unlabelled)
         browser.pick('module-file', context.upload('demo.mod', context.module('demo')))
-        keys = ActionChains(browser.driver)
-        order = []
         browser.script('document.activeElement.blur()')
-        for _ in range(16):
-            keys.send_keys(Keys.TAB).perform()
-            order.append(browser.script('return document.activeElement.id || document.activeElement.textContent'))
+        order = browser.tab_order(16)
         expected = ['module-file', 'convert-button', 'source-file', 'frame-rate', 'loop-count', 'listen-button',
                     'effect-file', 'label-name', 'listing-file', 'listing-clear', 'listing-name', 'append-button']
         reached = [control for control in order if control in expected]
@@ -397,9 +395,7 @@ def works_with_keyboard_alone(context):
 def fits_a_phone_and_200_percent_zoom(context):
     """A 360 pixel wide window, which is also a 720 pixel one at 200%: nothing scrolls sideways."""
     with context.browser() as browser:
-        browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
-                                       {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
-        browser.open('index.html')
+        browser.as_phone()
         check_conversion(context, browser, CONVERSIONS['converts_demo'])
         for name in ('index.html', 'Tonewright.1.html'):
             browser.open(name)
@@ -535,7 +531,6 @@ def plays_and_stops(context):
 def listens_with_keyboard_alone(context):
     """Enter converts; Tab reaches Play, the picture and the events' pages;
     the arrows move from mark to mark and the page says each."""
-    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
     with context.browser(flags=AUTOPLAY) as browser:
         browser.pick('module-file', context.upload('demo.mod', context.module('demo')))
@@ -543,11 +538,7 @@ def listens_with_keyboard_alone(context):
         browser.wait_for('document.querySelectorAll("#listen-downloads a").length === 1')
         browser.wait_for_run('listen-form')
         browser.script('document.getElementById("listen-button").focus()')
-        keys = ActionChains(browser.driver)
-        reached = []
-        for _ in range(12):
-            keys.send_keys(Keys.TAB).perform()
-            reached.append(browser.script('return document.activeElement.id'))
+        reached = browser.tab_order(12)
         for control in ('play-button', 'zoom-in', 'picture', 'listen-console'):
             check(control in reached, 'Tab does not reach %s: %s' % (control, reached))
         events = native_listening(context, LISTENS['listens_to_demo'])[1].splitlines()[1:]
@@ -574,9 +565,7 @@ def listens_with_keyboard_alone(context):
 def listens_in_phone_sized_window(context):
     """At 360 pixels the panel reflows, the picture scrolls inside its own box and the page does not."""
     with context.browser() as browser:
-        browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
-                                       {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
-        browser.open('index.html')
+        browser.as_phone()
         check_listening(context, browser, LISTENS['listens_to_demo'])
         widths = browser.script('''return [document.documentElement.scrollWidth, window.innerWidth,
             document.getElementById('picture').getBoundingClientRect().right,
