@@ -519,8 +519,8 @@ const DRUM_MARKS = {
   other: { shape: 'square', height: 0.5 },
 };
 
-const LANE_LEGEND = ['V0 to V2: the driver\'s voices, each note a bar at its pitch',
-  'Ch3: the module\'s fourth channel, which the driver never plays'];
+const VOICES_SAID = 'V0 to V2: the driver\'s voices, each note a bar at its pitch';
+const FOURTH_SAID = 'Ch3: the module\'s fourth channel, which the driver never plays';
 
 const listenForm = document.getElementById('listen-form');
 const sourceInput = document.getElementById('source-file');
@@ -559,9 +559,10 @@ function audioBufferOf(context, wav) {
 
 // The song as Toneproof reads it, made into lanes of marks for drawing and
 // for moving from mark to mark: the three voices, the fourth channel, then a
-// band per kind of place. Every lane is in time order. What a mark says is
-// made when it is said: a long song has a hundred thousand marks.
-function lanesOf(picture, framesPerSecond) {
+// band per kind of place, these last only when there is a module to compare
+// with. Every lane is in time order. What a mark says is made when it is
+// said: a long song has a hundred thousand marks.
+function lanesOf(picture, framesPerSecond, compared) {
   const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
     [frame, { position, row, speed, label }]));
   const seconds = (frame) => (frame / framesPerSecond).toFixed(2) + ' s';
@@ -581,7 +582,7 @@ function lanesOf(picture, framesPerSecond) {
       return { frame, length: at.speed, note,
         said: () => 'Fourth channel, never played: a note at ' + where(frame, position, at.label, row) };
     }) };
-  const bands = picture.kinds.map((kind) => ({ name: kind, short: '', top: 0, height: BAND_HEIGHT, kind: 'place',
+  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', top: 0, height: BAND_HEIGHT, kind: 'place',
     colour: PLACE_COLOURS[kind], marks: [], count: 0 }));
   const bandOf = new Map(bands.map((band) => [band.name, band]));
   for (const [kind, name, position, pattern, row, channel, frame] of picture.places) {
@@ -596,7 +597,7 @@ function lanesOf(picture, framesPerSecond) {
   }
   for (const band of bands)
     band.marks.sort((a, b) => a.frame - b.frame);
-  const lanes = [...voices, fourth, ...bands];
+  const lanes = [...voices, ...(compared ? [fourth] : []), ...bands];
   let top = RULER_HEIGHT;
   for (const lane of lanes) {
     lane.top = top;
@@ -694,33 +695,34 @@ class ListenView {
       this.audioBuffer = null;
       this.result.show(run.consoleText, [(module ? 'Proved ' + name + ' against ' + module.name : 'Proved ' + name) +
         ': play it, look at it below, or download ' + wav + '.'], [[wav, this.wav]]);
-      this.showPicture(run.read);
+      this.showPicture(run.read, Boolean(module));
     } catch (error) {
       this.result.fail(error);
     }
   }
 
-  showPicture(picture) {
+  // The picture, and its legend: each kind of place in its colour with its
+  // count, what the lanes hold and each drum's mark.
+  showPicture(picture, compared) {
     this.picture = picture;
-    this.layout = lanesOf(picture, this.framesPerSecond());
+    this.layout = lanesOf(picture, this.framesPerSecond(), compared);
     this.focus = null;
-    this.legend.replaceChildren(...this.layout.bands.map((band) => {
-      const item = document.createElement('li');
-      const swatch = document.createElement('span');
-      swatch.className = 'swatch';
-      swatch.style.setProperty('--swatch', band.colour);
-      item.append(swatch, band.name + ': ' + band.count.toLocaleString('en'));
-      return item;
-    }), ...LANE_LEGEND.map((said) => {
-      const item = document.createElement('li');
-      item.textContent = said;
-      return item;
-    }), ...Object.entries(DRUM_MARKS).map(([drum, mark]) => {
-      const item = document.createElement('li');
-      item.append(document.createElement('span'), (drum === 'other' ? 'other drums' : drum) + ': ' + mark.shape);
-      item.firstChild.className = 'swatch shape';
-      return item;
-    }));
+    const item = (said, colour) => {
+      const line = document.createElement('li');
+      if (colour) {
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.setProperty('--swatch', colour);
+        line.append(swatch);
+      }
+      line.append(said);
+      return line;
+    };
+    this.legend.replaceChildren(
+      ...this.layout.bands.map((band) => item(band.name + ': ' + band.count.toLocaleString('en'), band.colour)),
+      item(VOICES_SAID), ...(compared ? [item(FOURTH_SAID)] : []),
+      ...Object.entries(DRUM_MARKS).map(([drum, mark]) => item((drum === 'other' ? 'other drums' : drum) + ': ' +
+        mark.shape)));
     this.shown.hidden = false;
     this.canvas.style.height = this.layout.height + 'px';
     this.fitZoom(Math.max(READABLE_ZOOM, this.fittingZoom()));

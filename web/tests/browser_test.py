@@ -563,7 +563,8 @@ def listens_with_keyboard_alone(context):
 
 
 def listens_in_phone_sized_window(context):
-    """At 360 pixels the panel reflows, the picture scrolls inside its own box and the page does not."""
+    """At 360 pixels the panel reflows, the picture scrolls inside its own box and the page does not;
+    the song zooms in, and out to fit its box."""
     with context.browser() as browser:
         browser.as_phone()
         check_listening(context, browser, LISTENS['listens_to_demo'])
@@ -573,6 +574,13 @@ def listens_in_phone_sized_window(context):
         check(widths[0] <= widths[1], 'the page is %d pixels wide in a %d pixel window' % tuple(widths[:2]))
         check(widths[2] <= widths[1], 'the picture ends at %d pixels in a %d pixel window' % (widths[2], widths[1]))
         check(widths[3] > widths[1], 'the song is squeezed into %d pixels, not scrolled across' % widths[3])
+        zoomed = []
+        for button in ('zoom-in', 'zoom-fit'):
+            browser.element(button).click()
+            zoomed.append(browser.script('const box = document.getElementById("picture-scroller");'
+                                         'return box.scrollWidth / box.clientWidth'))
+        check(zoomed[0] > 1.9 * widths[3] / widths[1], 'Zoom in widens the song only %.2f times the box' % zoomed[0])
+        check(zoomed[1] <= 1, 'the whole song is %.2f times its box' % zoomed[1])
 
 
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
