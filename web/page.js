@@ -573,7 +573,8 @@ function lanesOf(picture, framesPerSecond, compared) {
   for (const [frame, position, label, row, voice, byte, plays] of picture.events) {
     voices[voice].marks.push({
       frame, length: rowAt.get(frame).speed, byte, drum: drumMark(plays),
-      said: () => 'Voice ' + voice + ': ' + plays + ' (byte $' + hex(byte) + ') at ' + where(frame, position, label, row),
+      said: () => 'Voice ' + voice + ': ' + plays + ' (byte $' + hex(byte) + ') at ' +
+        where(frame, position, label, row),
     });
   }
   const fourth = { name: 'fourth channel, never played', short: 'Ch3', top: 0, height: FOURTH_HEIGHT, kind: 'fourth',
@@ -582,8 +583,8 @@ function lanesOf(picture, framesPerSecond, compared) {
       return { frame, length: at.speed, note,
         said: () => 'Fourth channel, never played: a note at ' + where(frame, position, at.label, row) };
     }) };
-  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', top: 0, height: BAND_HEIGHT, kind: 'place',
-    colour: PLACE_COLOURS[kind], marks: [], count: 0 }));
+  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', top: 0,
+    height: BAND_HEIGHT, kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0 }));
   const bandOf = new Map(bands.map((band) => [band.name, band]));
   for (const [kind, name, position, pattern, row, channel, frame] of picture.places) {
     const band = bandOf.get(kind);
@@ -592,8 +593,8 @@ function lanesOf(picture, framesPerSecond, compared) {
       continue;
     const cell = channel < 0 ? 'the whole row' : 'channel ' + channel;
     band.marks.push({ frame, length: rowAt.get(frame).speed,
-      said: () => name[0].toUpperCase() + name.slice(1) + ': position ' + position + ', the module\'s pattern ' + pattern +
-        ', row ' + row + ', ' + cell + '; frame ' + frame + ', ' + seconds(frame) });
+      said: () => name[0].toUpperCase() + name.slice(1) + ': position ' + position + ', the module\'s pattern ' +
+        pattern + ', row ' + row + ', ' + cell + '; frame ' + frame + ', ' + seconds(frame) });
   }
   for (const band of bands)
     band.marks.sort((a, b) => a.frame - b.frame);
@@ -669,6 +670,7 @@ class ListenView {
 
   async run() {
     this.stop();
+    this.wav = null;
     const { name, bytes, module } = this.source;
     const wav = wavName(name);
     const args = ['--frames-per-second', String(this.framesPerSecond()), '--loops', loopInput.value, '--wav', wav,
@@ -783,8 +785,9 @@ class ListenView {
       pen.lineTo(width, lane.top + lane.height - 0.5);
       pen.stroke();
       pen.globalAlpha = lane.kind === 'fourth' ? FOURTH_FADE : 1;
-      for (let at = firstMarkFrom(lane, first - LONGEST_ROW); at < lane.marks.length && lane.marks[at].frame <= last; ++at)
-        this.paintMark(pen, colour, lane, lane.marks[at]);
+      const marks = lane.marks;
+      for (let at = firstMarkFrom(lane, first - LONGEST_ROW); at < marks.length && marks[at].frame <= last; ++at)
+        this.paintMark(pen, colour, lane, marks[at]);
       pen.globalAlpha = 1;
       if (this.focus && this.focus.lane === index)
         this.paintFocus(pen, colour, lane, lane.marks[this.focus.index]);
@@ -958,7 +961,8 @@ class ListenView {
       const marks = lanes[next].marks;
       const after = Math.min(firstMarkFrom(lanes[next], frame), marks.length - 1);
       const before = Math.max(after - 1, 0);
-      this.focusMark(next, Math.abs(marks[before].frame - frame) <= Math.abs(marks[after].frame - frame) ? before : after);
+      const nearer = Math.abs(marks[before].frame - frame) <= Math.abs(marks[after].frame - frame) ? before : after;
+      this.focusMark(next, nearer);
     }
   }
 

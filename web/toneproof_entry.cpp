@@ -83,8 +83,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
                     number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
             for (int voice = 0; voice < row.note_count; ++voice)
                 events += (events.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
-                          json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," + number(row.notes[voice]) + "," +
-                          json_text(what_plays(row.notes[voice])) + "]";
+                          json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," +
+                          number(row.notes[voice]) + "," + json_text(what_plays(row.notes[voice])) + "]";
         }
         std::string places;
         std::string fourth;
