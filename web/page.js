@@ -41,6 +41,39 @@ function loadFactory(script, factoryName) {
   });
 }
 
+// A file a program writes front to back, as Toneproof writes a WAV: a
+// device whose writes the page keeps, each as it comes. The in-memory file
+// system grows a file of more than a megabyte by an eighth at a time,
+// copying it whole each time, which for a preview of minutes took more time
+// than making its sound. Returns the list the writes go to.
+let streamDevices = 0;
+const STREAM_DEVICE_MAJOR = 100;  // above the file system's own devices
+
+function streamInto(FS, path) {
+  const chunks = [];
+  const device = FS.makedev(STREAM_DEVICE_MAJOR, ++streamDevices % 256);
+  FS.registerDevice(device, {
+    open: (stream) => { stream.seekable = false; },
+    close: () => {},
+    write: (stream, buffer, offset, length) => {
+      chunks.push(buffer.slice(offset, offset + length));
+      return length;
+    },
+  });
+  FS.mkdev(path, 0o666, device);
+  return chunks;
+}
+
+function joined(chunks) {
+  const whole = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, at);
+    at += chunk.length;
+  }
+  return whole;
+}
+
 // One program: its WebAssembly instance, made on first use and made again
 // after a run that broke it (out of memory, say). Standard output and
 // standard error are devices of our own, not a terminal, so the converter
@@ -79,10 +112,11 @@ class Program {
   // Runs the program in a fresh folder holding the inputs (name to bytes).
   // Returns the exit status, the console text, the messages (for a program
   // with a table of message kinds) and every file in the folder afterwards
-  // except those named in `unchanged`.
-  // `inFolder`, if given, is called with the instance and the status after
-  // the run, while its files are still there; what it returns is `read`.
-  async run(args, inputs, unchanged, inFolder = null) {
+  // except those named in `unchanged`. Files named in `streamed` are written
+  // front to back through a device of the page's (see streamInto). `inFolder`,
+  // if given, is called with the instance and the status after the run,
+  // while its files are still there; what it returns is `read`.
+  async run(args, inputs, { unchanged = [], streamed = [], inFolder = null } = {}) {
     const module = await this.load();
     const FS = module.FS;
     const folder = '/run' + ++this.runs;
@@ -91,6 +125,8 @@ class Program {
     // rather than a copy, which for a module of megabytes is noticeable.
     for (const [name, bytes] of inputs)
       FS.writeFile(folder + '/' + name, bytes, { canOwn: true });
+    const streams = new Map(streamed.filter((name) => !inputs.some(([input]) => input === name))
+      .map((name) => [name, streamInto(FS, folder + '/' + name)]));
     FS.chdir(folder);
     this.consoleBytes = [];
     const words = [this.name, ...args].map((word) => module.allocateUTF8(word));
@@ -113,7 +149,7 @@ class Program {
       if (name === '.' || name === '..')
         continue;
       if (!unchanged.includes(name))
-        files.set(name, FS.readFile(folder + '/' + name));
+        files.set(name, streams.has(name) ? joined(streams.get(name)) : FS.readFile(folder + '/' + name));
       FS.unlink(folder + '/' + name);
     }
     FS.chdir('/');
@@ -307,7 +343,7 @@ async function convert() {
   converterView.clear('Converting ' + file.name + '\u2026');
   try {
     const bytes = await bytesOf(file);
-    const run = await tonewright.run([file.name], [[file.name, bytes]], [file.name]);
+    const run = await tonewright.run([file.name], [[file.name, bytes]], { unchanged: [file.name] });
     if (run.status === 0) {
       const names = [...run.files.keys()];
       const report = names.find((name) => name.endsWith('txt'));
@@ -399,7 +435,7 @@ async function append() {
     const inputs = [[effect.name, await bytesOf(effect)]];
     if (listing.bytes && listing.name !== effect.name)
       inputs.push([listing.name, listing.bytes]);
-    const run = await blobfold.run([effect.name, listing.name, label], inputs, [effect.name]);
+    const run = await blobfold.run([effect.name, listing.name, label], inputs, { unchanged: [effect.name] });
     if (run.status === 0) {
       const bytes = run.files.get(listing.name);
       holdListing(listing.name, bytes);
@@ -565,36 +601,34 @@ function audioBufferOf(context, wav) {
 function lanesOf(picture, framesPerSecond, compared) {
   const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
     [frame, { position, row, speed, label }]));
-  const seconds = (frame) => (frame / framesPerSecond).toFixed(2) + ' s';
-  const where = (frame, position, label, row) =>
-    'position ' + position + ' (' + label + '), row ' + row + ', frame ' + frame + ', ' + seconds(frame);
+  const when = (frame) => 'frame ' + frame + ', ' + (frame / framesPerSecond).toFixed(2) + ' s';
+  const where = (frame, position, label, row) => 'position ' + position + ' (' + label + '), row ' + row + ', ' +
+    when(frame);
   const voices = Array.from({ length: DRIVER_VOICES }, (_, voice) => ({
-    name: 'voice ' + voice, short: 'V' + voice, top: 0, height: LANE_HEIGHT, marks: [], kind: 'voice' }));
-  for (const [frame, position, label, row, voice, byte, plays] of picture.events) {
-    voices[voice].marks.push({
-      frame, length: rowAt.get(frame).speed, byte, drum: drumMark(plays),
-      said: () => 'Voice ' + voice + ': ' + plays + ' (byte $' + hex(byte) + ') at ' +
-        where(frame, position, label, row),
-    });
+    name: 'voice ' + voice, short: 'V' + voice, height: LANE_HEIGHT, kind: 'voice', marks: [],
+    say: ({ entry: [frame, position, label, row, , byte, plays] }) => 'Voice ' + voice + ': ' + plays + ' (byte $' +
+      hex(byte) + ') at ' + where(frame, position, label, row) }));
+  for (const entry of picture.events) {
+    const [frame, , , , voice, byte, plays] = entry;
+    voices[voice].marks.push({ frame, length: rowAt.get(frame).speed, byte, drum: drumMark(plays), entry });
   }
-  const fourth = { name: 'fourth channel, never played', short: 'Ch3', top: 0, height: FOURTH_HEIGHT, kind: 'fourth',
-    marks: picture.fourth.filter(([frame]) => frame >= 0).map(([frame, position, row, note]) => {
-      const at = rowAt.get(frame);
-      return { frame, length: at.speed, note,
-        said: () => 'Fourth channel, never played: a note at ' + where(frame, position, at.label, row) };
-    }) };
-  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', top: 0,
-    height: BAND_HEIGHT, kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0 }));
+  const fourth = { name: 'fourth channel, never played', short: 'Ch3', height: FOURTH_HEIGHT, kind: 'fourth',
+    marks: picture.fourth.filter(([frame]) => frame >= 0).map((entry) =>
+      ({ frame: entry[0], length: rowAt.get(entry[0]).speed, note: entry[3], entry })),
+    say: ({ entry: [frame, position, row] }) => 'Fourth channel, never played: a note at ' +
+      where(frame, position, rowAt.get(frame).label, row) };
+  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', height: BAND_HEIGHT,
+    kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0,
+    say: ({ entry: [, name, position, pattern, row, channel, frame] }) => name[0].toUpperCase() + name.slice(1) +
+      ': position ' + position + ', the module\'s pattern ' + pattern + ', row ' + row + ', ' +
+      (channel < 0 ? 'the whole row' : 'channel ' + channel) + '; ' + when(frame) }));
   const bandOf = new Map(bands.map((band) => [band.name, band]));
-  for (const [kind, name, position, pattern, row, channel, frame] of picture.places) {
-    const band = bandOf.get(kind);
+  for (const entry of picture.places) {
+    const band = bandOf.get(entry[0]);
     band.count += 1;
-    if (frame < 0)
-      continue;
-    const cell = channel < 0 ? 'the whole row' : 'channel ' + channel;
-    band.marks.push({ frame, length: rowAt.get(frame).speed,
-      said: () => name[0].toUpperCase() + name.slice(1) + ': position ' + position + ', the module\'s pattern ' +
-        pattern + ', row ' + row + ', ' + cell + '; frame ' + frame + ', ' + seconds(frame) });
+    const frame = entry[6];
+    if (frame >= 0)
+      band.marks.push({ frame, length: rowAt.get(frame).speed, entry });
   }
   for (const band of bands)
     band.marks.sort((a, b) => a.frame - b.frame);
@@ -679,14 +713,16 @@ class ListenView {
     this.result.clear('Proving ' + name + '\u2026');
     this.shown.hidden = true;
     try {
-      const run = await toneproof.run(args, inputs, inputs.map(([input]) => input), (instance, status) => {
+      const picture = (instance, status) => {
         if (status !== 0)
           return null;
         const paths = [name, module ? module.name : ''].map((path) => instance.allocateUTF8(path));
-        const picture = instance.UTF8ToString(instance._web_picture(...paths));
+        const text = instance.UTF8ToString(instance._web_picture(...paths));
         paths.forEach((path) => instance._free(path));
-        return JSON.parse(picture);
-      });
+        return JSON.parse(text);
+      };
+      const run = await toneproof.run(args, inputs,
+        { unchanged: inputs.map(([input]) => input), streamed: [wav], inFolder: picture });
       if (run.status !== 0) {
         const said = run.consoleText.trim().split('\n').pop();
         this.result.show(run.consoleText, ['Not proved: ' + said,
@@ -931,7 +967,7 @@ class ListenView {
     const x = this.x(mark.frame);
     if (x < LANE_LABEL_WIDTH || x > this.scroller.clientWidth - MARK_REACH)
       this.scroller.scrollLeft += x - this.scroller.clientWidth / 2;
-    this.markSaid.textContent = mark.said();
+    this.markSaid.textContent = this.layout.lanes[lane].say(mark);
     this.draw();
   }
 
@@ -974,10 +1010,14 @@ class ListenView {
     if (!lane)
       return;
     const frame = (event.clientX - box.left - LANE_LABEL_WIDTH + this.scroller.scrollLeft) / this.zoom;
-    const near = lane.marks.filter((mark) => frame >= mark.frame - MARK_REACH / this.zoom &&
-      frame <= mark.frame + Math.max(mark.length, MARK_REACH / this.zoom));
-    if (near.length > 0)
-      this.markSaid.textContent = near[0].said();
+    const reach = MARK_REACH / this.zoom;
+    const marks = lane.marks;
+    for (let at = firstMarkFrom(lane, frame - LONGEST_ROW - reach); marks[at]?.frame <= frame + reach; ++at) {
+      if (frame <= marks[at].frame + Math.max(marks[at].length, reach)) {
+        this.markSaid.textContent = lane.say(marks[at]);
+        return;
+      }
+    }
   }
 
   async togglePlay() {

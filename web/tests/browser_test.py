@@ -583,6 +583,32 @@ def listens_in_phone_sized_window(context):
         check(zoomed[1] <= 1, 'the whole song is %.2f times its box' % zoomed[1])
 
 
+def says_marks_under_the_pointer(context):
+    """The pointer over a note, over a drum and over a place: the page says what and where."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    with context.browser() as browser:
+        listen_in_page(context, browser, LISTENS['listens_to_demo'])
+        # Each mark by its lane and its place in the lane, and how what is said starts.
+        for lane, index, said in ((0, 0, 'Voice 0: E-4 (byte $90) at position 0 (pattern01), row 0, frame 0'),
+                                  (2, 0, 'Voice 2: bass drum (byte $7F) at position 0 (pattern01), row 0'),
+                                  (2, 1, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
+                                  ('too low', 0, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1')):
+            x, y, width, height = browser.script('''
+                const [lane, index] = arguments;
+                const found = listenView.layout.lanes.find((candidate, at) => candidate.name === lane || at === lane);
+                const mark = found.marks[index];
+                listenView.scroller.scrollLeft = Math.max(0, listenView.zoom * mark.frame - 100);
+                listenView.paint();
+                const box = listenView.canvas.getBoundingClientRect();
+                return [listenView.x(mark.frame) + 1, found.top + found.height / 2, box.width, box.height];''',
+                                                 lane, index)
+            ActionChains(browser.driver).move_to_element_with_offset(
+                browser.element('picture'), int(x - width / 2), int(y - height / 2)).perform()
+            shown = browser.element('picture-mark').text
+            check(shown.startswith(said), 'over %s mark %d the page says %r' % (lane, index, shown))
+        browser.check_requests_stay_home()
+
+
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
 CASES.update({name: append_case(case) for name, case in APPENDS.items()})
 CASES.update({name: script_trouble_case(case) for name, case in SCRIPT_TROUBLES.items()})
@@ -591,7 +617,8 @@ CASES.update({test.__name__: test for test in (converts_again_in_one_page, serve
                                                links_to_manual_pages, works_with_keyboard_alone,
                                                fits_a_phone_and_200_percent_zoom, refuses_bad_listing_names,
                                                every_message_kind_has_advice, plays_and_stops,
-                                               listens_with_keyboard_alone, listens_in_phone_sized_window)})
+                                               listens_with_keyboard_alone, listens_in_phone_sized_window,
+                                               says_marks_under_the_pointer)})
 
 
 def main():
