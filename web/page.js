@@ -546,8 +546,8 @@ const PLACE_COLOURS = {
 };
 
 // The drums by what Toneproof says they play, each drawn as a mark of its
-// own at its own height in the lane (0 bottom, 1 top); any other drum byte
-// as "other".
+// own at its own height in the lane (0 bottom, 1 top); any other drum
+// ("drum $05") as "other".
 const DRUM_MARKS = {
   'bass drum': { shape: 'circle', height: 0.1 },
   'snare drum': { shape: 'diamond', height: 0.5 },
@@ -566,10 +566,6 @@ const loopInput = document.getElementById('loop-count');
 
 function hex(byte) {
   return byte.toString(16).toUpperCase().padStart(2, '0');
-}
-
-function drumMark(plays) {
-  return DRUM_MARKS[plays] ?? (plays.startsWith('drum ') ? DRUM_MARKS.other : null);
 }
 
 // The output names as the converter makes them: the name less its last three
@@ -609,8 +605,9 @@ function lanesOf(picture, framesPerSecond, compared) {
     say: ({ entry: [frame, position, label, row, , byte, plays] }) => 'Voice ' + voice + ': ' + plays + ' (byte $' +
       hex(byte) + ') at ' + where(frame, position, label, row) }));
   for (const entry of picture.events) {
-    const [frame, , , , voice, byte, plays] = entry;
-    voices[voice].marks.push({ frame, length: rowAt.get(frame).speed, byte, drum: drumMark(plays), entry });
+    const [frame, , , , voice, , plays, note] = entry;
+    const drum = note < 0 ? DRUM_MARKS[plays] ?? DRUM_MARKS.other : null;
+    voices[voice].marks.push({ frame, length: rowAt.get(frame).speed, note, drum, entry });
   }
   const fourth = { name: 'fourth channel, never played', short: 'Ch3', height: FOURTH_HEIGHT, kind: 'fourth',
     marks: picture.fourth.filter(([frame]) => frame >= 0).map((entry) =>
@@ -922,7 +919,7 @@ class ListenView {
       }
       return;
     }
-    const share = lane.kind === 'fourth' ? mark.note / (MODULE_NOTES - 1) : mark.byte % 64 / (DRIVER_NOTES - 1);
+    const share = mark.note / ((lane.kind === 'fourth' ? MODULE_NOTES : DRIVER_NOTES) - 1);
     pen.fillStyle = lane.kind === 'fourth' ? colour('--text') : colour('--accent');
     pen.fillRect(x, inLane(share) - 2, length, 4);
   }

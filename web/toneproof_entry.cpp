@@ -4,6 +4,7 @@
 // playing or the sound is done again in the page.
 
 #include "module_comparison.h"
+#include "music_bytes.h"
 #include "music_source.h"
 #include "note_tables.h"
 #include "refusal.h"
@@ -60,7 +61,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
 //
 //   {"frames": frames of one pass, "loop_frame": where the loop starts,
 //    "rows": [[frame, position, row, speed, label], ...],        every row of one pass
-//    "events": [[frame, position, label, row, voice, byte, plays], ...], one per note byte, as --events
+//    "events": [[frame, position, label, row, voice, byte, plays, note], ...], one per note byte, as --events,
+//                                                                 with the note's index, 0 = C-3, or -1 for a drum
 //    "kinds": [kind, ...],                                        every kind of place, in the proof's order
 //    "places": [[kind, name, position, pattern, row, channel, frame], ...], one per place; the name as
 //                                                                 --places gives it ("instrument 4")
@@ -81,10 +83,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
             frame_of[{at.position, at.row}] = at.frame;
             rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
                     number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
-            for (int voice = 0; voice < row.note_count; ++voice)
+            for (int voice = 0; voice < row.note_count; ++voice) {
+                std::uint8_t byte = row.notes[voice];
                 events += (events.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
-                          json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," +
-                          number(row.notes[voice]) + "," + json_text(what_plays(row.notes[voice])) + "]";
+                          json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," + number(byte) +
+                          "," + json_text(what_plays(byte)) + "," + number(is_drum(byte) ? -1 : byte & note_bits) +
+                          "]";
+            }
         }
         std::string places;
         std::string fourth;
