@@ -8,22 +8,21 @@ largest module the tests' module builder makes (4 MiB).
     bench/toneproof_web.py [page folder] [native build folder]   (default: build-web/page build)
 
 The native build's make_modules writes the 4 MiB module. Each module is
-converted 5 times to warm up, then 30 times; prints the median, the fastest
-and the slowest. Needs chromium, chromium-driver and python3-selenium.
+converted 5 times to warm up, then 30 times, as bench/tonewright_web.py
+does (its time_module); prints the median, the fastest and the slowest. Needs chromium, chromium-driver and python3-selenium.
 """
 
 import os
-import statistics
 import sys
 import tempfile
 
 # The shared helpers are imported from the source folder: no bytecode is left there.
 sys.dont_write_bytecode = True
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web', 'tests'))
-from browser import Browser, Native, Skip, write_files  # noqa: E402
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser import Browser, Native, Skip  # noqa: E402
+from tonewright_web import time_module  # noqa: E402
 
-WARM_UP = 5
-RUNS = 30
 SOURCE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
 # Presses Convert and resolves with the milliseconds until the Listen panel
@@ -49,35 +48,23 @@ TIME_CONVERT_TO_LISTEN = '''
 
 def main():
     page = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build-web/page')
+    uploads = tempfile.mkdtemp(prefix='bench-')
+    browser = None
     try:
         native = Native(sys.argv[2] if len(sys.argv) > 2 else 'build')
+        with open(os.path.join(SOURCE_FOLDER, 'examples', 'demo.mod'), 'rb') as demo:
+            modules = {'demo.mod': demo.read(), 'largest.mod': native.modules['largest.mod']}
         browser = Browser('file://' + page + '/')
+        browser.driver.set_script_timeout(60)
+        for name, data in modules.items():
+            time_module(browser, uploads, name, data, TIME_CONVERT_TO_LISTEN, ['converter-form', 'listen-form'],
+                        'Convert to the Listen panel ready')
     except Skip as reason:
         print('bench:', reason, file=sys.stderr)
         return 1
-    with open(os.path.join(SOURCE_FOLDER, 'examples', 'demo.mod'), 'rb') as demo:
-        modules = {'demo.mod': demo.read(), 'largest.mod': native.modules['largest.mod']}
-    uploads = tempfile.mkdtemp(prefix='bench-')
-    try:
-        browser.driver.set_script_timeout(60)
-        for name, data in modules.items():
-            write_files(uploads, {name: data})
-            browser.pick('module-file', os.path.join(uploads, name))
-            times = []
-            for run in range(WARM_UP + RUNS):
-                browser.wait_for_run('converter-form')
-                browser.wait_for_run('listen-form')
-                elapsed = browser.driver.execute_async_script(TIME_CONVERT_TO_LISTEN)
-                if isinstance(elapsed, str):
-                    print('bench: %s: %s' % (name, elapsed), file=sys.stderr)
-                    return 1
-                if run >= WARM_UP:
-                    times.append(elapsed)
-            print('%s (%d bytes), Convert to the Listen panel ready, %d runs:' % (name, len(data), RUNS))
-            print('  median %7.1f ms   fastest %7.1f ms   slowest %7.1f ms'
-                  % (statistics.median(times), min(times), max(times)))
     finally:
-        browser.close()
+        if browser:
+            browser.close()
     return 0
 
 
