@@ -41,6 +41,39 @@ function loadFactory(script, factoryName) {
   });
 }
 
+// A file a program writes front to back, as Toneproof writes a WAV: a
+// device whose writes the page keeps, each as it comes. The in-memory file
+// system grows a file of more than a megabyte by an eighth at a time,
+// copying it whole each time, which for a preview of minutes took more time
+// than making its sound. Returns the list the writes go to.
+let streamDevices = 0;
+const STREAM_DEVICE_MAJOR = 100;  // above the file system's own devices
+
+function streamInto(FS, path) {
+  const chunks = [];
+  const device = FS.makedev(STREAM_DEVICE_MAJOR, ++streamDevices % 256);
+  FS.registerDevice(device, {
+    open: (stream) => { stream.seekable = false; },
+    close: () => {},
+    write: (stream, buffer, offset, length) => {
+      chunks.push(buffer.slice(offset, offset + length));
+      return length;
+    },
+  });
+  FS.mkdev(path, 0o666, device);
+  return chunks;
+}
+
+function joined(chunks) {
+  const whole = new Uint8Array(chunks.reduce((sum, chunk) => sum + chunk.length, 0));
+  let at = 0;
+  for (const chunk of chunks) {
+    whole.set(chunk, at);
+    at += chunk.length;
+  }
+  return whole;
+}
+
 // One program: its WebAssembly instance, made on first use and made again
 // after a run that broke it (out of memory, say). Standard output and
 // standard error are devices of our own, not a terminal, so the converter
@@ -77,9 +110,13 @@ class Program {
   }
 
   // Runs the program in a fresh folder holding the inputs (name to bytes).
-  // Returns the exit status, the console text, the messages and every file
-  // in the folder afterwards except those named in `unchanged`.
-  async run(args, inputs, unchanged) {
+  // Returns the exit status, the console text, the messages (for a program
+  // with a table of message kinds) and every file in the folder afterwards
+  // except those named in `unchanged`. Files named in `streamed` are written
+  // front to back through a device of the page's (see streamInto). `inFolder`,
+  // if given, is called with the instance and the status after the run,
+  // while its files are still there; what it returns is `read`.
+  async run(args, inputs, { unchanged = [], streamed = [], inFolder = null } = {}) {
     const module = await this.load();
     const FS = module.FS;
     const folder = '/run' + ++this.runs;
@@ -88,6 +125,8 @@ class Program {
     // rather than a copy, which for a module of megabytes is noticeable.
     for (const [name, bytes] of inputs)
       FS.writeFile(folder + '/' + name, bytes, { canOwn: true });
+    const streams = new Map(streamed.filter((name) => !inputs.some(([input]) => input === name))
+      .map((name) => [name, streamInto(FS, folder + '/' + name)]));
     FS.chdir(folder);
     this.consoleBytes = [];
     const words = [this.name, ...args].map((word) => module.allocateUTF8(word));
@@ -103,19 +142,20 @@ class Program {
     }
     words.forEach((word) => module._free(word));
     module._free(argv);
-    const messages = await this.messages();
+    const read = inFolder ? inFolder(module, status) : null;
+    const messages = this.advice ? await this.messages() : null;
     const files = new Map();
     for (const name of FS.readdir(folder)) {
       if (name === '.' || name === '..')
         continue;
       if (!unchanged.includes(name))
-        files.set(name, FS.readFile(folder + '/' + name));
+        files.set(name, streams.has(name) ? joined(streams.get(name)) : FS.readFile(folder + '/' + name));
       FS.unlink(folder + '/' + name);
     }
     FS.chdir('/');
     FS.rmdir(folder);
     const consoleText = new TextDecoder().decode(new Uint8Array(this.consoleBytes));
-    return { status, consoleText, messages, files };
+    return { status, consoleText, messages, files, read };
   }
 }
 
@@ -302,7 +342,8 @@ async function convert() {
   const file = moduleInput.files[0];
   converterView.clear('Converting ' + file.name + '\u2026');
   try {
-    const run = await tonewright.run([file.name], [[file.name, await bytesOf(file)]], [file.name]);
+    const bytes = await bytesOf(file);
+    const run = await tonewright.run([file.name], [[file.name, bytes]], { unchanged: [file.name] });
     if (run.status === 0) {
       const names = [...run.files.keys()];
       const report = names.find((name) => name.endsWith('txt'));
@@ -310,6 +351,9 @@ async function convert() {
       converterView.show(run.consoleText,
         ['Both files written: ' + report + ' and ' + music + '.', ...adviceFor(tonewright, run.messages)],
         [[report, run.files.get(report)], [music, run.files.get(music)]]);
+      sourceInput.value = '';  // the panel now holds the conversion, not a file picked before
+      if (!toneproof.unavailable)
+        listenView.prove({ name: music, bytes: run.files.get(music), module: { name: file.name, bytes } });
     } else {
       converterView.show(run.consoleText, refusal(tonewright, run, 'Not converted: '), []);
     }
@@ -391,7 +435,7 @@ async function append() {
     const inputs = [[effect.name, await bytesOf(effect)]];
     if (listing.bytes && listing.name !== effect.name)
       inputs.push([listing.name, listing.bytes]);
-    const run = await blobfold.run([effect.name, listing.name, label], inputs, [effect.name]);
+    const run = await blobfold.run([effect.name, listing.name, label], inputs, { unchanged: [effect.name] });
     if (run.status === 0) {
       const bytes = run.files.get(listing.name);
       holdListing(listing.name, bytes);
@@ -453,6 +497,663 @@ Promise.allSettled(tools.map((tool) => tool.program.load())).then((loads) => {
     tool.view.clear(tool.program.name + ' could not be loaded in this browser: ' + why + '.' +
       (other.program.unavailable ? '' : ' ' + other.worksOn));
   });
+});
+
+// The Listen panel: Toneproof on the music source just converted (with its
+// module) or on one opened alone. The proof is what Toneproof prints, the
+// sound is the WAV it writes, and the picture is drawn from the song as
+// Toneproof reads it (web_picture): the page decodes and synthesises nothing
+// itself.
+const toneproof = new Program('Toneproof', 'toneproof.js', 'createToneproof', null);
+
+// The columns of `Toneproof --events`, in its order.
+const EVENT_COLUMNS = ['frame', 'position', 'pattern', 'row', 'voice', 'byte', 'plays'];
+const EVENTS_PAGE_ROWS = 256;
+const DRIVER_VOICES = 3;
+const DRIVER_NOTES = 60;        // note bytes $00 (C-3) to $3B (H-7)
+const MODULE_NOTES = 84;        // the song model's notes, 0 = C-1, for the fourth channel
+const PCM_SCALE = 32768;        // 16-bit samples to Web Audio's -1 to 1
+
+// The canvas, in CSS pixels from the top: the ruler of positions and rows,
+// the three voices, the fourth channel, then one band per kind of place.
+const RULER_HEIGHT = 30;
+const LANE_HEIGHT = 64;
+const FOURTH_HEIGHT = 40;
+const BAND_HEIGHT = 9;
+const LANE_LABEL_WIDTH = 24;
+const MARK_REACH = 6;           // how far from a mark the pointer still finds it
+const LABEL_WIDTH = 120;        // room for a position's number and label on the ruler
+const LONGEST_ROW = 127;        // frames: the largest speed byte
+const FOURTH_FADE = 0.35;
+const ZOOM_STEP = 2;
+const SMALLEST_ZOOM = 1 / 64;   // pixels a frame
+const LARGEST_ZOOM = 32;
+const READABLE_ZOOM = 1.5;      // a long song opens at this many pixels a frame
+
+// Each kind of place Toneproof finds (proof/module_comparison.cpp), in a
+// colour of its own, and what the legend says of it.
+const PLACE_COLOURS = {
+  'fourth channel': '#8a8f98',
+  'not in the note table': '#dc2626',
+  'too low': '#ea8c00',
+  'lone $00': '#db2777',
+  'moved voice': '#8b5cf6',
+  'drum': '#0891b2',
+  'instrument': '#65a30d',
+  'instrument without note': '#a16207',
+  'effect': '#3b82f6',
+  'skipped row': '#be123c',
+};
+
+// The drums by what Toneproof says they play, each drawn as a mark of its
+// own at its own height in the lane (0 bottom, 1 top); any other drum
+// ("drum $05") as "other".
+const DRUM_MARKS = {
+  'bass drum': { shape: 'circle', height: 0.1 },
+  'snare drum': { shape: 'diamond', height: 0.5 },
+  'hihat drum': { shape: 'cross', height: 0.9 },
+  other: { shape: 'square', height: 0.5 },
+};
+
+const VOICES_SAID = 'V0 to V2: the driver\'s voices, each note a bar at its pitch';
+const FOURTH_SAID = 'Ch3: the module\'s fourth channel, which the driver never plays';
+
+const listenForm = document.getElementById('listen-form');
+const sourceInput = document.getElementById('source-file');
+const frameRateChoice = document.getElementById('frame-rate');
+const frameRateOther = document.getElementById('frame-rate-other');
+const loopInput = document.getElementById('loop-count');
+
+function hex(byte) {
+  return byte.toString(16).toUpperCase().padStart(2, '0');
+}
+
+// The output names as the converter makes them: the name less its last three
+// characters, then "wav" (demo.asm gives demo.wav).
+function wavName(sourceName) {
+  return sourceName.slice(0, -3) + 'wav';
+}
+
+// The samples of the WAV Toneproof wrote (16-bit mono PCM) as an audio buffer.
+function audioBufferOf(context, wav) {
+  const view = new DataView(wav.buffer, wav.byteOffset, wav.byteLength);
+  const tag = (at) => String.fromCharCode(...wav.subarray(at, at + 4));
+  let at = 12;
+  while (tag(at) !== 'data')
+    at += 8 + view.getUint32(at + 4, true);
+  const count = view.getUint32(at + 4, true) / 2;
+  const buffer = context.createBuffer(1, Math.max(count, 1), view.getUint32(24, true));
+  const samples = buffer.getChannelData(0);
+  for (let index = 0; index < count; ++index)
+    samples[index] = view.getInt16(at + 8 + 2 * index, true) / PCM_SCALE;
+  return buffer;
+}
+
+// The song as Toneproof reads it, made into lanes of marks for drawing and
+// for moving from mark to mark: the three voices, the fourth channel, then a
+// band per kind of place, these last only when there is a module to compare
+// with. Every lane is in time order. What a mark says is made when it is
+// said: a long song has a hundred thousand marks.
+function lanesOf(picture, framesPerSecond, compared) {
+  const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
+    [frame, { position, row, speed, label }]));
+  const when = (frame) => 'frame ' + frame + ', ' + (frame / framesPerSecond).toFixed(2) + ' s';
+  const where = (frame, position, label, row) => 'position ' + position + ' (' + label + '), row ' + row + ', ' +
+    when(frame);
+  const voices = Array.from({ length: DRIVER_VOICES }, (_, voice) => ({
+    name: 'voice ' + voice, short: 'V' + voice, height: LANE_HEIGHT, kind: 'voice', marks: [],
+    say: ({ entry: [frame, position, label, row, , byte, plays] }) => 'Voice ' + voice + ': ' + plays + ' (byte $' +
+      hex(byte) + ') at ' + where(frame, position, label, row) }));
+  for (const entry of picture.events) {
+    const [frame, , , , voice, , plays, note] = entry;
+    const drum = note < 0 ? DRUM_MARKS[plays] ?? DRUM_MARKS.other : null;
+    voices[voice].marks.push({ frame, length: rowAt.get(frame).speed, note, drum, entry });
+  }
+  const fourth = { name: 'fourth channel, never played', short: 'Ch3', height: FOURTH_HEIGHT, kind: 'fourth',
+    marks: picture.fourth.filter(([frame]) => frame >= 0).map((entry) =>
+      ({ frame: entry[0], length: rowAt.get(entry[0]).speed, note: entry[3], entry })),
+    say: ({ entry: [frame, position, row] }) => 'Fourth channel, never played: a note at ' +
+      where(frame, position, rowAt.get(frame).label, row) };
+  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', height: BAND_HEIGHT,
+    kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0,
+    say: ({ entry: [, name, position, pattern, row, channel, frame] }) => name[0].toUpperCase() + name.slice(1) +
+      ': position ' + position + ', the module\'s pattern ' + pattern + ', row ' + row + ', ' +
+      (channel < 0 ? 'the whole row' : 'channel ' + channel) + '; ' + when(frame) }));
+  const bandOf = new Map(bands.map((band) => [band.name, band]));
+  for (const entry of picture.places) {
+    const band = bandOf.get(entry[0]);
+    band.count += 1;
+    const frame = entry[6];
+    if (frame >= 0)
+      band.marks.push({ frame, length: rowAt.get(frame).speed, entry });
+  }
+  for (const band of bands)
+    band.marks.sort((a, b) => a.frame - b.frame);
+  const lanes = [...voices, ...(compared ? [fourth] : []), ...bands];
+  let top = RULER_HEIGHT;
+  for (const lane of lanes) {
+    lane.top = top;
+    top += lane.height;
+  }
+  return { lanes, height: top, bands };
+}
+
+// The first mark of the lane at or after the frame; the lane's length if none.
+function firstMarkFrom(lane, frame) {
+  let low = 0;
+  let high = lane.marks.length;
+  while (low < high) {
+    const middle = (low + high) >> 1;
+    if (lane.marks[middle].frame < frame)
+      low = middle + 1;
+    else
+      high = middle;
+  }
+  return low;
+}
+
+class ListenView {
+  constructor() {
+    this.result = new ResultView('listen');
+    this.shown = document.getElementById('listen-shown');
+    this.canvas = document.getElementById('picture');
+    this.scroller = document.getElementById('picture-scroller');
+    this.widthKeeper = document.getElementById('picture-width');
+    this.markSaid = document.getElementById('picture-mark');
+    this.legend = document.getElementById('picture-legend');
+    this.playButton = document.getElementById('play-button');
+    this.eventsBody = document.querySelector('#events-table tbody');
+    this.eventsRange = document.getElementById('events-range');
+    this.source = null;       // {name, bytes, module: {name, bytes} or null}
+    this.picture = null;
+    this.wav = null;
+    this.audio = null;
+    this.playing = null;      // {node, startedAt}
+    this.clock = () => this.audio.currentTime - this.playing.startedAt;  // seconds played; tests may replace it
+    this.cursorFrame = null;
+    this.focus = null;        // {lane, index}
+    this.zoom = READABLE_ZOOM;
+    this.eventsPage = 0;
+    this.drawPending = false;
+    document.querySelector('#events-table thead tr').replaceChildren(...EVENT_COLUMNS.map((name) => {
+      const cell = document.createElement('th');
+      cell.scope = 'col';
+      cell.textContent = name;
+      return cell;
+    }));
+  }
+
+  framesPerSecond() {
+    return Number(frameRateChoice.value === 'other' ? frameRateOther.value : frameRateChoice.value);
+  }
+
+  // The music source (and module) the next proof is of; a conversion or a
+  // file picked in the panel replaces the last.
+  prove(source) {
+    this.source = source;
+    listenForm.setAttribute('aria-busy', 'true');
+    this.running = (this.running ?? Promise.resolve()).then(() => this.run()).finally(() => {
+      if (this.source === source)
+        listenForm.removeAttribute('aria-busy');
+    });
+    return this.running;
+  }
+
+  async run() {
+    this.stop();
+    this.wav = null;
+    const { name, bytes, module } = this.source;
+    const wav = wavName(name);
+    const args = ['--frames-per-second', String(this.framesPerSecond()), '--loops', loopInput.value, '--wav', wav,
+      name, ...(module ? [module.name] : [])];
+    const inputs = [[name, bytes], ...(module ? [[module.name, module.bytes]] : [])];
+    this.result.clear('Proving ' + name + '\u2026');
+    this.shown.hidden = true;
+    try {
+      const picture = (instance, status) => {
+        if (status !== 0)
+          return null;
+        const paths = [name, module ? module.name : ''].map((path) => instance.allocateUTF8(path));
+        const text = instance.UTF8ToString(instance._web_picture(...paths));
+        paths.forEach((path) => instance._free(path));
+        return JSON.parse(text);
+      };
+      const run = await toneproof.run(args, inputs,
+        { unchanged: inputs.map(([input]) => input), streamed: [wav], inFolder: picture });
+      if (run.status !== 0) {
+        const said = run.consoleText.trim().split('\n').pop();
+        this.result.show(run.consoleText, ['Not proved: ' + said,
+          'Nothing to play or download; Toneproof ended with status ' + run.status + '.'], []);
+        return;
+      }
+      this.wav = run.files.get(wav);
+      this.audioBuffer = null;
+      this.result.show(run.consoleText, [(module ? 'Proved ' + name + ' against ' + module.name : 'Proved ' + name) +
+        ': play it, look at it below, or download ' + wav + '.'], [[wav, this.wav]]);
+      this.showPicture(run.read, Boolean(module));
+    } catch (error) {
+      this.result.fail(error);
+    }
+  }
+
+  // The picture, and its legend: each kind of place in its colour with its
+  // count, what the lanes hold and each drum's mark.
+  showPicture(picture, compared) {
+    this.picture = picture;
+    this.layout = lanesOf(picture, this.framesPerSecond(), compared);
+    this.focus = null;
+    const item = (said, colour) => {
+      const line = document.createElement('li');
+      if (colour) {
+        const swatch = document.createElement('span');
+        swatch.className = 'swatch';
+        swatch.style.setProperty('--swatch', colour);
+        line.append(swatch);
+      }
+      line.append(said);
+      return line;
+    };
+    this.legend.replaceChildren(
+      ...this.layout.bands.map((band) => item(band.name + ': ' + band.count.toLocaleString('en'), band.colour)),
+      item(VOICES_SAID), ...(compared ? [item(FOURTH_SAID)] : []),
+      ...Object.entries(DRUM_MARKS).map(([drum, mark]) => item((drum === 'other' ? 'other drums' : drum) + ': ' +
+        mark.shape)));
+    this.shown.hidden = false;
+    this.canvas.style.height = this.layout.height + 'px';
+    this.fitZoom(Math.max(READABLE_ZOOM, this.fittingZoom()));
+    this.markSaid.textContent = '';
+    this.eventsPage = 0;
+    this.showEvents();
+    this.draw();
+  }
+
+  fittingZoom() {
+    return (this.scroller.clientWidth - LANE_LABEL_WIDTH) / Math.max(this.picture.frames, 1);
+  }
+
+  // Zooms to pixels a frame, keeping the frame at the middle of the view where it was.
+  fitZoom(zoom) {
+    const middle = (this.scroller.scrollLeft + this.scroller.clientWidth / 2 - LANE_LABEL_WIDTH) / this.zoom;
+    this.zoom = Math.min(LARGEST_ZOOM, Math.max(SMALLEST_ZOOM, zoom));
+    this.widthKeeper.style.width = Math.ceil(this.picture.frames * this.zoom + LANE_LABEL_WIDTH) + 'px';
+    this.scroller.scrollLeft = middle * this.zoom + LANE_LABEL_WIDTH - this.scroller.clientWidth / 2;
+    this.draw();
+  }
+
+  x(frame) {
+    return LANE_LABEL_WIDTH + frame * this.zoom - this.scroller.scrollLeft;
+  }
+
+  draw() {
+    if (this.drawPending || !this.picture)
+      return;
+    this.drawPending = true;
+    requestAnimationFrame(() => {
+      this.drawPending = false;
+      this.paint();
+    });
+  }
+
+  paint() {
+    const style = getComputedStyle(document.documentElement);
+    const colour = (name) => style.getPropertyValue(name).trim();
+    const width = this.scroller.clientWidth;
+    const { lanes, height } = this.layout;
+    const ratio = window.devicePixelRatio || 1;
+    this.canvas.width = Math.round(width * ratio);
+    this.canvas.height = Math.round(height * ratio);
+    this.canvas.style.width = width + 'px';
+    const pen = this.canvas.getContext('2d');
+    pen.scale(ratio, ratio);
+    pen.fillStyle = colour('--background');
+    pen.fillRect(0, 0, width, height);
+    const first = (this.scroller.scrollLeft - LANE_LABEL_WIDTH) / this.zoom;
+    const last = first + width / this.zoom;
+    this.paintRuler(pen, colour, first, last, height);
+    lanes.forEach((lane, index) => {
+      pen.strokeStyle = colour('--border');
+      pen.globalAlpha = 0.4;
+      pen.beginPath();
+      pen.moveTo(0, lane.top + lane.height - 0.5);
+      pen.lineTo(width, lane.top + lane.height - 0.5);
+      pen.stroke();
+      pen.globalAlpha = lane.kind === 'fourth' ? FOURTH_FADE : 1;
+      const marks = lane.marks;
+      for (let at = firstMarkFrom(lane, first - LONGEST_ROW); at < marks.length && marks[at].frame <= last; ++at)
+        this.paintMark(pen, colour, lane, marks[at]);
+      pen.globalAlpha = 1;
+      if (this.focus && this.focus.lane === index)
+        this.paintFocus(pen, colour, lane, lane.marks[this.focus.index]);
+    });
+    // The lanes' names stay at the left edge.
+    pen.fillStyle = colour('--background');
+    pen.fillRect(0, RULER_HEIGHT, LANE_LABEL_WIDTH, height - RULER_HEIGHT);
+    pen.fillStyle = colour('--muted');
+    pen.font = '11px system-ui, sans-serif';
+    for (const lane of lanes) {
+      if (lane.kind === 'place') {
+        pen.fillStyle = lane.colour;
+        pen.fillRect(4, lane.top + 2, LANE_LABEL_WIDTH - 8, lane.height - 4);
+      } else {
+        pen.fillStyle = colour('--muted');
+        pen.fillText(lane.short, 2, lane.top + 14);
+      }
+    }
+    if (this.cursorFrame !== null) {
+      pen.strokeStyle = colour('--focus');
+      pen.lineWidth = 2;
+      pen.beginPath();
+      pen.moveTo(this.x(this.cursorFrame), 0);
+      pen.lineTo(this.x(this.cursorFrame), height);
+      pen.stroke();
+    }
+  }
+
+  // Positions and patterns along the top: a line across every lane where a
+  // position starts, with its number and its block's label; a tick every
+  // 16 rows; the loop's start.
+  paintRuler(pen, colour, first, last, height) {
+    pen.font = '11px system-ui, sans-serif';
+    pen.lineWidth = 1;
+    for (const [frame, position, row, , label] of this.picture.rows) {
+      if (frame < first - LABEL_WIDTH / this.zoom || frame > last)
+        continue;
+      const x = Math.round(this.x(frame)) + 0.5;
+      if (row === 0) {
+        pen.strokeStyle = colour('--border');
+        pen.beginPath();
+        pen.moveTo(x, 0);
+        pen.lineTo(x, height);
+        pen.stroke();
+        pen.fillStyle = colour('--text');
+        pen.fillText(position + ' ' + label, x + 3, 12);
+      } else if (row % 16 === 0) {
+        pen.strokeStyle = colour('--muted');
+        pen.beginPath();
+        pen.moveTo(x, RULER_HEIGHT - 8);
+        pen.lineTo(x, RULER_HEIGHT);
+        pen.stroke();
+        if (this.zoom * 16 > 24) {
+          pen.fillStyle = colour('--muted');
+          pen.fillText(String(row), x + 2, RULER_HEIGHT - 4);
+        }
+      }
+    }
+    const loop = this.x(this.picture.loop_frame);
+    pen.fillStyle = colour('--accent');
+    pen.fillText('\u21ba loop', loop + 3, RULER_HEIGHT - 4);
+  }
+
+  paintMark(pen, colour, lane, mark) {
+    const x = this.x(mark.frame);
+    const length = Math.max(mark.length * this.zoom - 1, 2);
+    if (lane.kind === 'place') {
+      pen.fillStyle = lane.colour;
+      pen.fillRect(x, lane.top + 1, length, lane.height - 2);
+      return;
+    }
+    const inLane = (share) => lane.top + lane.height - 4 - share * (lane.height - 8);
+    if (mark.drum) {
+      const y = inLane(mark.drum.height);
+      pen.fillStyle = colour('--text');
+      pen.strokeStyle = colour('--text');
+      pen.lineWidth = 1.5;
+      pen.beginPath();
+      if (mark.drum.shape === 'circle') {
+        pen.arc(x + 3, y, 3, 0, 2 * Math.PI);
+        pen.fill();
+      } else if (mark.drum.shape === 'diamond') {
+        pen.moveTo(x + 3, y - 4);
+        pen.lineTo(x + 7, y);
+        pen.lineTo(x + 3, y + 4);
+        pen.lineTo(x - 1, y);
+        pen.fill();
+      } else if (mark.drum.shape === 'cross') {
+        pen.moveTo(x, y - 3);
+        pen.lineTo(x + 6, y + 3);
+        pen.moveTo(x + 6, y - 3);
+        pen.lineTo(x, y + 3);
+        pen.stroke();
+      } else {
+        pen.fillRect(x, y - 3, 6, 6);
+      }
+      return;
+    }
+    const share = mark.note / ((lane.kind === 'fourth' ? MODULE_NOTES : DRIVER_NOTES) - 1);
+    pen.fillStyle = lane.kind === 'fourth' ? colour('--text') : colour('--accent');
+    pen.fillRect(x, inLane(share) - 2, length, 4);
+  }
+
+  paintFocus(pen, colour, lane, mark) {
+    pen.strokeStyle = colour('--focus');
+    pen.lineWidth = 2;
+    const length = Math.max(mark.length * this.zoom, 8);
+    pen.strokeRect(this.x(mark.frame) - 3, lane.top + 1, length + 6, lane.height - 2);
+  }
+
+  // One page of the events table, the picture's text alternative.
+  showEvents() {
+    const events = this.picture.events;
+    const pages = Math.max(1, Math.ceil(events.length / EVENTS_PAGE_ROWS));
+    this.eventsPage = Math.min(Math.max(this.eventsPage, 0), pages - 1);
+    const start = this.eventsPage * EVENTS_PAGE_ROWS;
+    const shown = events.slice(start, start + EVENTS_PAGE_ROWS);
+    this.eventsBody.replaceChildren(...shown.map(([frame, position, label, row, voice, byte, plays]) => {
+      const line = document.createElement('tr');
+      for (const value of [frame, position, label, row, voice, hex(byte), plays]) {
+        const cell = document.createElement('td');
+        cell.textContent = value;
+        line.append(cell);
+      }
+      return line;
+    }));
+    this.eventsRange.textContent = events.length === 0 ? 'No events: the song plays nothing.'
+      : 'Events ' + (start + 1).toLocaleString('en') + ' to ' + (start + shown.length).toLocaleString('en') +
+        ' of ' + events.length.toLocaleString('en');
+    document.getElementById('events-previous').disabled = this.eventsPage === 0;
+    document.getElementById('events-next').disabled = this.eventsPage === pages - 1;
+  }
+
+  // The mark in focus: drawn, kept in view and said.
+  focusMark(lane, index) {
+    const marks = this.layout.lanes[lane].marks;
+    if (marks.length === 0)
+      return;
+    this.focus = { lane, index: Math.min(Math.max(index, 0), marks.length - 1) };
+    const mark = marks[this.focus.index];
+    const x = this.x(mark.frame);
+    if (x < LANE_LABEL_WIDTH || x > this.scroller.clientWidth - MARK_REACH)
+      this.scroller.scrollLeft += x - this.scroller.clientWidth / 2;
+    this.markSaid.textContent = this.layout.lanes[lane].say(mark);
+    this.draw();
+  }
+
+  // Left and right along the lane, up and down to the nearest mark in time
+  // of the next lane that has marks, Home and End; plus and minus zoom.
+  moveFocus(key) {
+    const lanes = this.layout.lanes;
+    if (!this.focus) {
+      const lane = lanes.findIndex((candidate) => candidate.marks.length > 0);
+      if (lane >= 0)
+        this.focusMark(lane, 0);
+      return;
+    }
+    const { lane, index } = this.focus;
+    const frame = lanes[lane].marks[index].frame;
+    if (key === 'ArrowLeft' || key === 'ArrowRight')
+      this.focusMark(lane, index + (key === 'ArrowRight' ? 1 : -1));
+    else if (key === 'Home' || key === 'End')
+      this.focusMark(lane, key === 'Home' ? 0 : lanes[lane].marks.length - 1);
+    else {
+      const step = key === 'ArrowDown' ? 1 : -1;
+      let next = lane + step;
+      while (next >= 0 && next < lanes.length && lanes[next].marks.length === 0)
+        next += step;
+      if (next < 0 || next >= lanes.length)
+        return;
+      const marks = lanes[next].marks;
+      const after = Math.min(firstMarkFrom(lanes[next], frame), marks.length - 1);
+      const before = Math.max(after - 1, 0);
+      const nearer = Math.abs(marks[before].frame - frame) <= Math.abs(marks[after].frame - frame) ? before : after;
+      this.focusMark(next, nearer);
+    }
+  }
+
+  // What is under the pointer: the nearest mark of its lane, if near enough.
+  sayPointed(event) {
+    const box = this.canvas.getBoundingClientRect();
+    const y = event.clientY - box.top;
+    const lane = this.layout.lanes.find((candidate) => y >= candidate.top && y < candidate.top + candidate.height);
+    if (!lane)
+      return;
+    const frame = (event.clientX - box.left - LANE_LABEL_WIDTH + this.scroller.scrollLeft) / this.zoom;
+    const reach = MARK_REACH / this.zoom;
+    const marks = lane.marks;
+    for (let at = firstMarkFrom(lane, frame - LONGEST_ROW - reach); marks[at]?.frame <= frame + reach; ++at) {
+      if (frame <= marks[at].frame + Math.max(marks[at].length, reach)) {
+        this.markSaid.textContent = lane.say(marks[at]);
+        return;
+      }
+    }
+  }
+
+  async togglePlay() {
+    if (this.playing)
+      this.stop();
+    else
+      await this.play();
+  }
+
+  async play() {
+    if (!this.wav)
+      return;
+    this.audio ??= new AudioContext();
+    this.audioBuffer ??= audioBufferOf(this.audio, this.wav);
+    await this.audio.resume();
+    const node = this.audio.createBufferSource();
+    node.buffer = this.audioBuffer;
+    node.connect(this.audio.destination);
+    node.addEventListener('ended', () => {
+      if (this.playing?.node === node)
+        this.stop();
+    });
+    this.playing = { node, startedAt: this.audio.currentTime };
+    node.start();
+    this.playButton.textContent = 'Stop';
+    this.playButton.setAttribute('aria-pressed', 'true');
+    this.followCursor();
+  }
+
+  stop() {
+    if (!this.playing)
+      return;
+    const { node } = this.playing;
+    this.playing = null;
+    node.stop();
+    this.audio.suspend();
+    this.cursorFrame = null;
+    this.playButton.textContent = 'Play';
+    this.playButton.setAttribute('aria-pressed', 'false');
+    this.draw();
+  }
+
+  // Where the sound is, in the picture's frames: after one pass the song
+  // goes on from its loop position.
+  followCursor() {
+    if (!this.playing)
+      return;
+    const played = Math.floor(this.clock() * this.framesPerSecond());
+    const { frames, loop_frame: loop } = this.picture;
+    this.cursorFrame = played < frames || loop >= frames ? Math.min(played, frames)
+      : loop + (played - frames) % (frames - loop);
+    const x = this.x(this.cursorFrame);
+    if (x < LANE_LABEL_WIDTH || x > this.scroller.clientWidth)
+      this.scroller.scrollLeft += x - LANE_LABEL_WIDTH;
+    this.draw();
+    requestAnimationFrame(() => this.followCursor());
+  }
+}
+
+const listenView = new ListenView();
+
+// The panel's own file field, its options and its controls. A picked music
+// source is proved alone; changing an option proves the last source again.
+function listenOptionsValid() {
+  return listenForm.checkValidity();
+}
+
+sourceInput.addEventListener('change', async () => {
+  const file = sourceInput.files[0];
+  if (file && listenOptionsValid())
+    listenView.prove({ name: file.name, bytes: await bytesOf(file), module: null });
+});
+frameRateChoice.addEventListener('change', () => {
+  frameRateOther.disabled = frameRateChoice.value !== 'other';
+});
+for (const field of [frameRateChoice, frameRateOther, loopInput]) {
+  field.addEventListener('change', () => {
+    if (listenView.source && listenOptionsValid())
+      listenView.prove(listenView.source);
+  });
+}
+listenForm.addEventListener('submit', async (event) => {
+  event.preventDefault();
+  if (!listenForm.reportValidity())
+    return;
+  const file = sourceInput.files[0];
+  if (file)
+    listenView.prove({ name: file.name, bytes: await bytesOf(file), module: null });
+  else if (listenView.source)
+    listenView.prove(listenView.source);
+  else
+    listenView.result.clear('Convert a module above, or pick a music source here, first.');
+});
+acceptDrops(listenForm, sourceInput);
+listenView.playButton.addEventListener('click', () => listenView.togglePlay());
+document.getElementById('zoom-in').addEventListener('click', () => listenView.fitZoom(listenView.zoom * ZOOM_STEP));
+document.getElementById('zoom-out').addEventListener('click', () => listenView.fitZoom(listenView.zoom / ZOOM_STEP));
+document.getElementById('zoom-fit').addEventListener('click', () => listenView.fitZoom(listenView.fittingZoom()));
+document.getElementById('events-previous').addEventListener('click', () => {
+  listenView.eventsPage -= 1;
+  listenView.showEvents();
+});
+document.getElementById('events-next').addEventListener('click', () => {
+  listenView.eventsPage += 1;
+  listenView.showEvents();
+});
+listenView.scroller.addEventListener('scroll', () => listenView.draw());
+window.addEventListener('resize', () => listenView.draw());
+listenView.canvas.addEventListener('pointermove', (event) => listenView.sayPointed(event));
+listenView.canvas.addEventListener('keydown', (event) => {
+  const zooms = { '+': ZOOM_STEP, '=': ZOOM_STEP, '-': 1 / ZOOM_STEP };
+  if (['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(event.key))
+    listenView.moveFocus(event.key);
+  else if (zooms[event.key])
+    listenView.fitZoom(listenView.zoom * zooms[event.key]);
+  else
+    return;
+  event.preventDefault();
+});
+listenView.canvas.addEventListener('focus', () => {
+  if (!listenView.focus)
+    listenView.moveFocus('Home');
+});
+
+// Space plays and stops, unless the focus is where Space already means
+// something: a field or a button.
+const SPACE_KEEPERS = 'input, select, textarea, button, [contenteditable]';
+document.addEventListener('keydown', (event) => {
+  if (event.key !== ' ' || !listenView.wav || listenView.shown.hidden || event.target.closest?.(SPACE_KEEPERS))
+    return;
+  event.preventDefault();
+  listenView.togglePlay();
+});
+
+toneproof.load().catch((error) => {
+  toneproof.unavailable = true;
+  listenForm.querySelector('button[type=submit]').disabled = true;
+  listenView.result.clear('Toneproof could not be loaded in this browser: ' +
+    String(error?.message ?? error).replace(/\.$/, '') + '. The other forms still work.');
 });
 
 acceptDrops(converterForm, moduleInput);

@@ -4,6 +4,7 @@
 // playing or the sound is done again in the page.
 
 #include "module_comparison.h"
+#include "music_bytes.h"
 #include "music_source.h"
 #include "note_tables.h"
 #include "refusal.h"
@@ -60,8 +61,11 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
 //
 //   {"frames": frames of one pass, "loop_frame": where the loop starts,
 //    "rows": [[frame, position, row, speed, label], ...],        every row of one pass
-//    "events": [[frame, position, row, voice, byte, plays], ...], one per note byte, as --events
-//    "places": [[kind, position, pattern, row, channel, frame], ...], one per place, as --places
+//    "events": [[frame, position, label, row, voice, byte, plays, note], ...], one per note byte, as --events,
+//                                                                 with the note's index, 0 = C-3, or -1 for a drum
+//    "kinds": [kind, ...],                                        every kind of place, in the proof's order
+//    "places": [[kind, name, position, pattern, row, channel, frame], ...], one per place; the name as
+//                                                                 --places gives it ("instrument 4")
 //    "fourth": [[frame, position, row, note], ...]}              the fourth channel's notes, note 0 = C-1
 //
 // or {"refused": the reason} when the music source or module is refused.
@@ -79,10 +83,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
             frame_of[{at.position, at.row}] = at.frame;
             rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
                     number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
-            for (int voice = 0; voice < row.note_count; ++voice)
+            for (int voice = 0; voice < row.note_count; ++voice) {
+                std::uint8_t byte = row.notes[voice];
                 events += (events.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
-                          number(at.row) + "," + number(voice) + "," + number(row.notes[voice]) + "," +
-                          json_text(what_plays(row.notes[voice])) + "]";
+                          json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," + number(byte) +
+                          "," + json_text(what_plays(byte)) + "," + number(is_drum(byte) ? -1 : byte & note_bits) +
+                          "]";
+            }
         }
         std::string places;
         std::string fourth;
@@ -93,7 +100,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
             for (const loss_list& list : losses.lists)
                 for (const place& at : list.places) {
                     long long frame = frame_of.count({at.position, at.row}) ? frame_of[{at.position, at.row}] : -1;
-                    places += (places.empty() ? "[" : ",[") + json_text(loss_name(list)) + "," +
+                    places += (places.empty() ? "[" : ",[") + json_text(loss_kinds[list.kind].name) + "," +
+                              json_text(loss_name(list)) + "," +
                               number(at.position) + "," + number(at.pattern) + "," + number(at.row) + "," +
                               number(at.channel) + "," + number(frame) + "]";
                     if (list.kind != loss_fourth_channel)
@@ -103,10 +111,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
                               number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
                 }
         }
+        std::string kinds;
+        for (const loss_kind_entry& kind : loss_kinds)
+            kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
         long long loop_frame = play.loop_start < play.rows.size() ? play.rows[play.loop_start].frame : play.pass_frames;
         picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
-                  ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"places\":[" + places + "],\"fourth\":[" +
-                  fourth + "]}";
+                  ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"kinds\":[" + kinds +
+                  "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
     } catch (const refusal& refused) {
         picture = "{\"refused\":" + json_text(refusal_text(refused)) + "}";
     }

@@ -61,7 +61,8 @@ class Native:
     """The Linux programs of a native build folder, run in a folder of their own."""
 
     def __init__(self, build_folder):
-        self.programs = {name: os.path.abspath(os.path.join(build_folder, name)) for name in ('Tonewright', 'Blobfold', 'make_modules')}
+        self.programs = {name: os.path.abspath(os.path.join(build_folder, name))
+                         for name in ('Tonewright', 'Blobfold', 'Toneproof', 'make_modules')}
         missing = [path for path in self.programs.values() if not os.access(path, os.X_OK)]
         if missing:
             raise Skip('no native programs to compare with (%s); build them first: '
@@ -138,7 +139,8 @@ class Browser:
     """Headless Chromium on the page, through chromedriver. Downloads land in
     a folder of their own; the performance log records every request."""
 
-    def __init__(self, page_url):
+    def __init__(self, page_url, flags=()):
+        """flags: Chromium's command-line flags beyond the usual ones."""
         try:
             from selenium import webdriver
             from selenium.webdriver.chrome.service import Service
@@ -151,7 +153,7 @@ class Browser:
         self.downloads = tempfile.mkdtemp(prefix='downloads-')
         options = webdriver.ChromeOptions()
         options.binary_location = CHROMIUM
-        for flag in CHROMIUM_FLAGS + ['--user-data-dir=' + self.profile]:
+        for flag in CHROMIUM_FLAGS + list(flags) + ['--user-data-dir=' + self.profile]:
             options.add_argument(flag)
         options.set_capability('goog:loggingPrefs', {'performance': 'ALL'})
         self.driver = webdriver.Chrome(service=Service(CHROMEDRIVER), options=options)
@@ -185,6 +187,23 @@ class Browser:
         while not self.script('return Boolean(%s)' % condition, *arguments):
             check(time.monotonic() < deadline, 'the page did not come to: ' + condition)
             time.sleep(0.02)
+
+    def as_phone(self):
+        """A 360 pixel wide window, as a phone's (and a 720 pixel one at 200%), the page opened again in it."""
+        self.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
+                                    {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
+        self.open('index.html')
+
+    def tab_order(self, presses):
+        """The id (or the text) of each element Tab reaches, press by press."""
+        from selenium.webdriver.common.action_chains import ActionChains
+        from selenium.webdriver.common.keys import Keys
+        keys = ActionChains(self.driver)
+        reached = []
+        for _ in range(presses):
+            keys.send_keys(Keys.TAB).perform()
+            reached.append(self.script('return document.activeElement.id || document.activeElement.textContent'))
+        return reached
 
     def element(self, element_id):
         from selenium.webdriver.common.by import By

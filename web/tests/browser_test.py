@@ -110,6 +110,8 @@ SCRIPT_TROUBLES = {
     'converts_when_blobfold_script_stops_on_disk': (
         'blobfold.js', STOPPING_SCRIPT, False, 'its script blobfold.js ran but did not define createBlobfold',
         'converts_demo'),
+    'converts_without_toneproof_script': (
+        'toneproof.js', None, False, 'its script toneproof.js could not be read', 'converts_demo'),
     'appends_without_tonewright_script': (
         'tonewright.js', None, True, 'its script tonewright.js could not be read',
         'blobfold_appends_twice_to_new_listing'),
@@ -118,7 +120,54 @@ SCRIPT_TROUBLES = {
 SCRIPT_FORMS = {
     'blobfold.js': ('listing', 'append-button', 'Blobfold', 'The converter above still works.'),
     'tonewright.js': ('converter', 'convert-button', 'Tonewright', 'Blobfold below still works.'),
+    'toneproof.js': ('listen', 'listen-button', 'Toneproof', 'The other forms still work.'),
 }
+
+
+# A music source typed by hand in forms the converter never writes: names in
+# any letter case, labels with and without a colon, comments of both kinds,
+# binary and decimal values, two rows on one line and one row over two.
+HAND_EDITED = b"""* A tune typed by hand: a verse, then the chorus again and again
+songLength equ 2
+loopPosition EQU 1
+
+script
+\tfdb verse, part1, init_part1
+\tfdb chorus, part1, init_part1
+
+verse
+\tfdb adsr
+\tfdb twang
+\tfcb $90, $89, $7F, 6        ; E-4, A-3 and a bass drum
+\tfcb $00, 6, $41, 6          ; an empty row, then a hihat
+\tfcb %10001100, $6F, 12
+\tfcb $00, $80
+
+chorus:
+\tFDB adsr
+\tFDB twang
+\tFCB 16, 3
+\tFCB $95, $7F, 3, $00, 3
+\tFCB $00
+\tFCB $80
+"""
+
+# The Listen panel: where its music source comes from (a module converted
+# above, or a music source picked in the panel), the file's name and bytes,
+# the frame rate as chosen (50, 60 or another number) and the loops. The
+# panel must show what the native Toneproof prints and writes with the same
+# options, and draw one mark per event and per place; a refused source shows
+# Toneproof's line and offers nothing.
+LISTENS = {
+    'listens_to_demo': ('convert', 'demo.mod', 'demo', '50', 0),
+    'listens_at_60_frames_a_second': ('convert', 'demo.mod', 'demo', '60', 0),
+    'listens_to_three_loops_at_75_frames_a_second': ('convert', 'demo.mod', 'demo', '75', 3),
+    'listens_to_long_song_page_by_page': ('convert', 'typical.mod', 'typical.mod', '50', 1),
+    'listens_to_hand_edited_source': ('pick', 'tune.asm', HAND_EDITED, '50', 2),
+    'refuses_music_source_naming_no_block': (
+        'pick', 'broken.asm', HAND_EDITED.replace(b'fdb chorus', b'fdb bridge'), '50', 0),
+}
+AUTOPLAY = ['--autoplay-policy=no-user-gesture-required']
 
 
 class Context:
@@ -142,8 +191,8 @@ class Context:
         write_files(folder, {name: data})
         return os.path.join(folder, name)
 
-    def browser(self, page_url=None):
-        return Browser(page_url or 'file://' + self.page + '/')
+    def browser(self, page_url=None, flags=()):
+        return Browser(page_url or 'file://' + self.page + '/', flags)
 
 
 def convert_in_page(context, browser, name, data, how):
@@ -302,7 +351,7 @@ def served_by_static_server(context):
 
 def links_to_manual_pages(context):
     with context.browser() as browser:
-        for program in ('Tonewright', 'Blobfold'):
+        for program in ('Tonewright', 'Toneproof', 'Blobfold'):
             browser.open('index.html')
             browser.driver.find_element('link text', program + ' manual page').click()
             browser.wait_for('document.readyState === "complete"')
@@ -316,7 +365,6 @@ def links_to_manual_pages(context):
 
 def works_with_keyboard_alone(context):
     """Every control is labelled; Tab reaches them in reading order, Enter converts, and Enter on a link downloads."""
-    from selenium.webdriver.common.action_chains import ActionChains
     from selenium.webdriver.common.keys import Keys
     with context.browser() as browser:
         unlabelled = browser.script('''
@@ -327,14 +375,10 @@ def works_with_keyboard_alone(context):
         ''')
         check(not unlabelled, 'controls without a label: %s' % unlabelled)
         browser.pick('module-file', context.upload('demo.mod', context.module('demo')))
-        keys = ActionChains(browser.driver)
-        order = []
         browser.script('document.activeElement.blur()')
-        for _ in range(12):
-            keys.send_keys(Keys.TAB).perform()
-            order.append(browser.script('return document.activeElement.id || document.activeElement.textContent'))
-        expected = ['module-file', 'convert-button', 'effect-file', 'label-name', 'listing-file', 'listing-clear',
-                    'listing-name', 'append-button']
+        order = browser.tab_order(16)
+        expected = ['module-file', 'convert-button', 'source-file', 'frame-rate', 'loop-count', 'listen-button',
+                    'effect-file', 'label-name', 'listing-file', 'listing-clear', 'listing-name', 'append-button']
         reached = [control for control in order if control in expected]
         check_equal('the controls Tab reaches', expected, reached[:len(expected)])
         browser.element('convert-button').send_keys(Keys.ENTER)
@@ -351,9 +395,7 @@ def works_with_keyboard_alone(context):
 def fits_a_phone_and_200_percent_zoom(context):
     """A 360 pixel wide window, which is also a 720 pixel one at 200%: nothing scrolls sideways."""
     with context.browser() as browser:
-        browser.driver.execute_cdp_cmd('Emulation.setDeviceMetricsOverride',
-                                       {'width': 360, 'height': 740, 'deviceScaleFactor': 2, 'mobile': True})
-        browser.open('index.html')
+        browser.as_phone()
         check_conversion(context, browser, CONVERSIONS['converts_demo'])
         for name in ('index.html', 'Tonewright.1.html'):
             browser.open(name)
@@ -361,13 +403,222 @@ def fits_a_phone_and_200_percent_zoom(context):
             check(widths[0] <= widths[1], '%s is %d pixels wide in a %d pixel window' % (name, widths[0], widths[1]))
 
 
+def choose_listening(browser, frame_rate, loops):
+    """Sets the panel's options as a user would, before there is anything to prove."""
+    from selenium.webdriver.support.ui import Select
+    Select(browser.element('frame-rate')).select_by_value(frame_rate if frame_rate in ('50', '60') else 'other')
+    if frame_rate not in ('50', '60'):
+        type_text(browser, 'frame-rate-other', frame_rate)
+    type_text(browser, 'loop-count', str(loops))
+    browser.script('document.activeElement.blur()')  # the change made, as leaving the field makes it
+
+
+def listen_in_page(context, browser, case):
+    """The case's music source proved in the panel: the panel as shown."""
+    how, name, origin, frame_rate, loops = case
+    choose_listening(browser, frame_rate, loops)
+    if how == 'convert':
+        convert_in_page(context, browser, name, context.module(origin), 'pick')
+    else:
+        browser.pick('source-file', context.upload(name, origin))
+    browser.wait_for('!document.getElementById("listen-result").hidden')
+    browser.wait_for_run('listen-form')
+    return browser.result('listen')
+
+
+def native_listening(context, case):
+    """What the command line prints and writes: the proof and the WAV, the events and the places."""
+    how, name, origin, frame_rate, loops = case
+    files = {name: origin} if how == 'pick' else {name: context.module(origin)}
+    arguments = ['--frames-per-second', frame_rate, '--loops', str(loops)]
+    if how == 'convert':
+        converted = context.native.run('Tonewright', [name], files)
+        music = name[:-3] + 'asm'
+        files = {music: converted.files[music], name: files[name]}
+        sources = [music, name]
+    else:
+        sources = [name]
+    wav = sources[0][:-3] + 'wav'
+    proof = context.native.run('Toneproof', arguments + ['--wav', wav] + sources, files, leave_out=files)
+    events = context.native.run('Toneproof', arguments + ['--events'] + sources, files, leave_out=files)
+    places = context.native.run('Toneproof', ['--places'] + sources, files) if len(sources) == 2 else None
+    return proof, events.console, places.console if places else 'kind\tposition\tpattern\trow\tchannel\n'
+
+
+def events_table(browser):
+    """The events table as tab-separated text, every page of it, paged with the Later button."""
+    lines = ['\t'.join(browser.script('return [...document.querySelectorAll("#events-table th")]'
+                                      '.map((cell) => cell.textContent)'))]
+    while True:
+        lines += browser.script('return [...document.querySelectorAll("#events-table tbody tr")]'
+                                '.map((row) => [...row.cells].map((cell) => cell.textContent).join("\\t"))')
+        if not browser.element('events-next').is_enabled():
+            return '\n'.join(lines) + '\n'
+        browser.element('events-next').click()
+
+
+# The picture's data: its places as --places prints them, the marks drawn
+# on the voices and in each kind's band, and the kinds without a colour.
+PICTURE_DRAWN = '''
+    const {picture, layout} = listenView;
+    const count = (lanes) => lanes.reduce((sum, lane) => sum + lane.marks.length, 0);
+    const byKind = {};
+    picture.places.forEach(([kind]) => { byKind[kind] = (byKind[kind] ?? 0) + 1; });
+    return {voiceMarks: count(layout.lanes.filter((lane) => lane.kind === 'voice')),
+            places: picture.places.map(([, name, position, pattern, row, channel]) =>  // a whole row: no channel
+                [name, position, pattern, row, channel < 0 ? '' : channel].join('\\t')),
+            byKind, bands: Object.fromEntries(layout.bands.filter((band) => band.count)
+                                                          .map((band) => [band.name, band.marks.length])),
+            uncoloured: picture.kinds.filter((kind) => !(kind in PLACE_COLOURS))};'''
+
+
+def check_listening(context, browser, case):
+    native, events, places = native_listening(context, case)
+    page = listen_in_page(context, browser, case)
+    check_equal('the proof', native.console, page.console)
+    check_equal('the files offered', native.files if native.status == 0 else {}, page.files)
+    shown = browser.script('return !document.getElementById("listen-shown").hidden')
+    if native.status != 0:
+        line = native.console.strip().splitlines()[-1]
+        check(page.outcome.startswith('Not proved: ' + line), 'the refusal reads %r' % page.outcome)
+        check(not shown, 'a refused music source is drawn')
+        return
+    check(shown, 'the picture is not shown')
+    check_equal('the events table', events, events_table(browser))
+    drawn = browser.script(PICTURE_DRAWN)
+    check_equal('the marks drawn on the voices', len(events.splitlines()) - 1, drawn['voiceMarks'])
+    check_equal('the places in the picture', '\n'.join(sorted(places.splitlines()[1:])),
+                '\n'.join(sorted(drawn['places'])))
+    check_equal('the marks drawn for each kind of place', drawn['byKind'], drawn['bands'])
+    check(not drawn['uncoloured'], 'kinds of place without a colour: %s' % drawn['uncoloured'])
+
+
+def listen_case(case):
+    def test(context):
+        with context.browser() as browser:
+            check_listening(context, browser, case)
+            browser.check_requests_stay_home()
+    return test
+
+
+def plays_and_stops(context):
+    """Play runs the audio context and moves the cursor, whose clock the
+    test drives (a CI machine has no sound device); Stop stops both; so does
+    Space on the picture, but not Space in a field."""
+    from selenium.webdriver.common.keys import Keys
+    state = 'return [listenView.audio.state, Boolean(listenView.playing), listenView.cursorFrame]'
+    with context.browser(flags=AUTOPLAY) as browser:
+        listen_in_page(context, browser, LISTENS['listens_to_demo'])
+        browser.element('play-button').click()
+        browser.wait_for('listenView.audio && listenView.audio.state === "running" && listenView.playing')
+        browser.script('listenView.clock = () => 2')
+        browser.wait_for('listenView.cursorFrame === 100')
+        # Past one pass of the demo's 640 frames the song goes on from its loop, position 1 at frame 128.
+        browser.script('listenView.clock = () => 13.5')
+        browser.wait_for('listenView.cursorFrame === 128 + (675 - 640)')
+        browser.element('play-button').click()
+        browser.wait_for('listenView.audio.state === "suspended"')
+        check_equal('after Stop', ['suspended', False, None], browser.script(state))
+        browser.element('picture').send_keys(Keys.SPACE)
+        browser.wait_for('listenView.audio.state === "running" && listenView.playing')
+        browser.element('picture').send_keys(Keys.SPACE)
+        browser.wait_for('listenView.audio.state === "suspended" && !listenView.playing')
+        browser.element('loop-count').send_keys(Keys.SPACE)
+        check_equal('after Space in a field', ['suspended', False, None], browser.script(state))
+        browser.check_requests_stay_home()
+
+
+def listens_with_keyboard_alone(context):
+    """Enter converts; Tab reaches Play, the picture and the events' pages;
+    the arrows move from mark to mark and the page says each."""
+    from selenium.webdriver.common.keys import Keys
+    with context.browser(flags=AUTOPLAY) as browser:
+        browser.pick('module-file', context.upload('demo.mod', context.module('demo')))
+        browser.element('convert-button').send_keys(Keys.ENTER)
+        browser.wait_for('document.querySelectorAll("#listen-downloads a").length === 1')
+        browser.wait_for_run('listen-form')
+        browser.script('document.getElementById("listen-button").focus()')
+        reached = browser.tab_order(12)
+        for control in ('play-button', 'zoom-in', 'picture', 'listen-console'):
+            check(control in reached, 'Tab does not reach %s: %s' % (control, reached))
+        events = native_listening(context, LISTENS['listens_to_demo'])[1].splitlines()[1:]
+        voice = [line.split('\t') for line in events if line.split('\t')[4] == '0']
+        picture = browser.element('picture')
+        picture.send_keys(Keys.HOME)
+        for key, (frame, position, pattern, row, _, byte, plays) in (
+                (Keys.ARROW_RIGHT, voice[1]), (Keys.ARROW_RIGHT, voice[2]), (Keys.ARROW_LEFT, voice[1]),
+                (Keys.END, voice[-1])):
+            picture.send_keys(key)
+            said = browser.element('picture-mark').text
+            expected = 'Voice 0: %s (byte $%s) at position %s (%s), row %s, frame %s' % (
+                plays, byte, position, pattern, row, frame)
+            check(said.startswith(expected), 'the page says %r, not %r' % (said, expected))
+        picture.send_keys(Keys.ARROW_DOWN)
+        check(browser.element('picture-mark').text.startswith('Voice 1: '), 'Down does not reach voice 1')
+        browser.element('play-button').send_keys(Keys.ENTER)
+        browser.wait_for('listenView.playing')
+        browser.element('play-button').send_keys(Keys.ENTER)
+        browser.wait_for('!listenView.playing')
+        browser.check_requests_stay_home()
+
+
+def listens_in_phone_sized_window(context):
+    """At 360 pixels the panel reflows, the picture scrolls inside its own box and the page does not;
+    the song zooms in, and out to fit its box."""
+    with context.browser() as browser:
+        browser.as_phone()
+        check_listening(context, browser, LISTENS['listens_to_demo'])
+        widths = browser.script('''return [document.documentElement.scrollWidth, window.innerWidth,
+            document.getElementById('picture').getBoundingClientRect().right,
+            document.getElementById('picture-scroller').scrollWidth]''')
+        check(widths[0] <= widths[1], 'the page is %d pixels wide in a %d pixel window' % tuple(widths[:2]))
+        check(widths[2] <= widths[1], 'the picture ends at %d pixels in a %d pixel window' % (widths[2], widths[1]))
+        check(widths[3] > widths[1], 'the song is squeezed into %d pixels, not scrolled across' % widths[3])
+        zoomed = []
+        for button in ('zoom-in', 'zoom-fit'):
+            browser.element(button).click()
+            zoomed.append(browser.script('const box = document.getElementById("picture-scroller");'
+                                         'return box.scrollWidth / box.clientWidth'))
+        check(zoomed[0] > 1.9 * widths[3] / widths[1], 'Zoom in widens the song only %.2f times the box' % zoomed[0])
+        check(zoomed[1] <= 1, 'the whole song is %.2f times its box' % zoomed[1])
+
+
+def says_marks_under_the_pointer(context):
+    """The pointer over a note, over a drum and over a place: the page says what and where."""
+    from selenium.webdriver.common.action_chains import ActionChains
+    with context.browser() as browser:
+        listen_in_page(context, browser, LISTENS['listens_to_demo'])
+        # Each mark by its lane and its place in the lane, and how what is said starts.
+        for lane, index, said in ((0, 0, 'Voice 0: E-4 (byte $90) at position 0 (pattern01), row 0, frame 0'),
+                                  (2, 0, 'Voice 2: bass drum (byte $7F) at position 0 (pattern01), row 0'),
+                                  (2, 1, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
+                                  ('too low', 0, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1')):
+            x, y, width, height = browser.script('''
+                const [lane, index] = arguments;
+                const found = listenView.layout.lanes.find((candidate, at) => candidate.name === lane || at === lane);
+                const mark = found.marks[index];
+                listenView.scroller.scrollLeft = Math.max(0, listenView.zoom * mark.frame - 100);
+                listenView.paint();
+                const box = listenView.canvas.getBoundingClientRect();
+                return [listenView.x(mark.frame) + 1, found.top + found.height / 2, box.width, box.height];''',
+                                                 lane, index)
+            ActionChains(browser.driver).move_to_element_with_offset(
+                browser.element('picture'), int(x - width / 2), int(y - height / 2)).perform()
+            shown = browser.element('picture-mark').text
+            check(shown.startswith(said), 'over %s mark %d the page says %r' % (lane, index, shown))
+        browser.check_requests_stay_home()
+
+
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
 CASES.update({name: append_case(case) for name, case in APPENDS.items()})
 CASES.update({name: script_trouble_case(case) for name, case in SCRIPT_TROUBLES.items()})
+CASES.update({name: listen_case(case) for name, case in LISTENS.items()})
 CASES.update({test.__name__: test for test in (converts_again_in_one_page, served_by_static_server,
                                                links_to_manual_pages, works_with_keyboard_alone,
                                                fits_a_phone_and_200_percent_zoom, refuses_bad_listing_names,
-                                               every_message_kind_has_advice)})
+                                               every_message_kind_has_advice, plays_and_stops,
+                                               listens_with_keyboard_alone, listens_in_phone_sized_window,
+                                               says_marks_under_the_pointer)})
 
 
 def main():
