@@ -269,8 +269,8 @@ statement read_statement(std::string line, std::size_t line_offset)
         std::size_t last = end;
         while (last > inner && is_blank(line[last - 1]))
             --last;
-        if (std::find_if(line.begin() + static_cast<std::ptrdiff_t>(inner),
-                         line.begin() + static_cast<std::ptrdiff_t>(last), is_blank) != line.begin() + static_cast<std::ptrdiff_t>(last))
+        auto value_end = line.begin() + static_cast<std::ptrdiff_t>(last);
+        if (std::find_if(line.begin() + static_cast<std::ptrdiff_t>(inner), value_end, is_blank) != value_end)
             refuse_line("cannot read this line: values are separated by commas");
         read.values.push_back(read_value(line, begin, end, line_offset));
         if (comma == std::string::npos)
@@ -517,8 +517,10 @@ void check_played_rows()
 {
     const music_source& source = at.source;
     std::size_t rows = 0;
-    for (int position = 0; position < source.song_length; ++position)
-        rows += source.blocks[static_cast<std::size_t>(source.script[static_cast<std::size_t>(position)].block)].rows.size();
+    for (int position = 0; position < source.song_length; ++position) {
+        int block = source.script[static_cast<std::size_t>(position)].block;
+        rows += source.blocks[static_cast<std::size_t>(block)].rows.size();
+    }
     if (rows > most_played_rows)
         refuse_file(source.song_length_line, "one pass of the song plays " + std::to_string(rows) +
                                                  " rows, more than 65536 positions of 64 rows");
@@ -570,7 +572,8 @@ std::string find_prefix(const std::string& text)
         }
         std::size_t length = line.label.size();
         std::size_t suffix = std::strlen(song_length_name);
-        if (line.kind != equ_directive || length < suffix || line.label.compare(length - suffix, suffix, song_length_name) != 0)
+        if (line.kind != equ_directive || length < suffix ||
+            line.label.compare(length - suffix, suffix, song_length_name) != 0)
             continue;
         if (length == suffix)
             return "";

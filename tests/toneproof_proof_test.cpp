@@ -162,7 +162,10 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
          {{"effect D", 1}, {"effect B", 1}, {"skipped row", 53}},
          0},
         {"a pattern break to the last row", {{0, {0, 0, 0xD, 0x63}}}, {{"effect D", 1}, {"skipped row", 53 + 63}}, 0},
-        {"a pattern break past the last row goes to the first", {{0, {0, 0, 0xD, 0x99}}}, {{"effect D", 1}, {"skipped row", 53}}, 0},
+        {"a pattern break past the last row goes to the first",
+         {{0, {0, 0, 0xD, 0x99}}},
+         {{"effect D", 1}, {"skipped row", 53}},
+         0},
     };
     for (const kind_case& test : cases) {
         temp_dir dir;

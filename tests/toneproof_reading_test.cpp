@@ -90,7 +90,8 @@ TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
         {hand_written("\tFCB\t$0C $02\n"), "8: cannot read this line: values are separated by commas"},
         {hand_written("\tFCB\t$0C,\n"), "8: a value is missing between two commas, or after the last"},
         {hand_written("\tFCB\t256, $02\n"), "8: the value 256 is above 255: FCB holds bytes"},
-        {hand_written("\tFCB\t99999999999999999999, $02\n"), "8: the value 99999999999999999999 is above 255: FCB holds bytes"},
+        {hand_written("\tFCB\t99999999999999999999, $02\n"),
+         "8: the value 99999999999999999999 is above 255: FCB holds bytes"},
         {hand_written("\tFCB\t'a', $02\n"),
          "8: \"'a'\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name"},
         {hand_written("\tFCB\tnote, $02\n"), "8: \"note\" is no number: FCB holds bytes"},
@@ -171,7 +172,8 @@ TEST(ToneproofReading, MegabytesAreRefusedQuickly)
     const megabytes cases[] = {
         {noise, "song.asm", "Toneproof: song.asm:1: "},
         {many_values + "\n", "song.asm", "Toneproof: song.asm:1: a block starts with two FDB words"},
-        {long_song, "song.asm", "Toneproof: song.asm:1: one pass of the song plays 4259775 rows, more than 65536 positions of 64 rows"},
+        {long_song, "song.asm",
+         "Toneproof: song.asm:1: one pass of the song plays 4259775 rows, more than 65536 positions of 64 rows"},
         {std::string(17 << 20, '*'), "song.asm", "Toneproof: song.asm: larger than 16 MiB: no music source is"},
         {"", "/dev/zero", "Toneproof: /dev/zero: larger than 16 MiB: no music source is"},
     };
