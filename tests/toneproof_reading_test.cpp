@@ -68,6 +68,10 @@ TEST(ToneproofReading, EveryFormAnAssemblerTakesIsRead)
          "songLength EQU 1\nloopPosition EQU 0\nscript:\n FDB alias,part1,init_part1\nblock:\nalias:\n FDB adsr,twang\n"
          " FCB $0C,$02,$00,$80\n",
          "0\t0\talias\t0\t0\t0C\tC-4\n"},
+        {"the shortest name ending in songLength gives the prefix; the driver's words as numbers",
+         "old_t_songLength EQU 9\nt_songLength EQU 1\nt_loopPosition EQU 0\nnew_t_songLength EQU 7\nt_script:\n"
+         " FDB t_block,$10,2\nt_block:\n FDB adsr,twang\n FCB $0C,$02,$00,$80\n",
+         "0\t0\tt_block\t0\t0\t0C\tC-4\n"},
         {"a prefixed copy's names",
          "t_songLength EQU 1\nt_loopPosition EQU 0\nt_script:\n FDB t_block,part1,init_part1\nt_block:\n FDB adsr,twang\n"
          " FCB $0C,$02,$00,$80\n",
@@ -99,6 +103,7 @@ TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
          "8: more than three note bytes in a row: the driver has three voices"},
         {hand_written("\tFCB\t$0C, $00\n"), "8: the speed byte $00 is not 1 to $7F frames"},
         {hand_written("\tFCB\t$0C, $81\n"), "8: the speed byte $81 is not 1 to $7F frames"},
+        {hand_written("\tFCB\t$0C, $80\n"), "8: the speed byte $80 is not 1 to $7F frames (the end marker is $00, $80)"},
         {hand_written("\tFCB\t$3C, $02\n"), "8: the note byte $3C is above $3B (H-7)"},
         {hand_written("") + "\tFCB\t$00, $02\n", "9: bytes after the end marker of block, before the next label"},
         {equates + "script:\n\tFDB\tblock, part1, init_part1\nblock:\n\tFDB\tadsr, twang\n\tFCB\t$0C, $02\nother:\n",
@@ -126,6 +131,7 @@ TEST(ToneproofReading, WhatTheDriverCannotReadIsRefusedWithItsLine)
         {equates + "script:\n\tFCB\t1, 2, 3\n", "4: the script holds FDB words: a pattern's label, then the driver's two"},
         {equates + "script:\n\tFDB\t5, part1, init_part1\n", "4: a script entry names its pattern by its label"},
         {"songLength EQU 1, 2\n", "1: EQU takes one number"},
+        {"songLength EQU length\n", "1: EQU takes one number"},
         {"songLength EQU $10000\n", "1: the value is above $FFFF"},
         {"  EQU 5\n", "1: EQU needs a label"},
         {"songLength EQU 0\nscript:\n", " no loopPosition equate: the driver needs where the song loops to"},
