@@ -142,10 +142,14 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
         EXPECT_EQ(full.status, 2) << arguments;
         EXPECT_EQ(full.errors, "Toneproof: /dev/full: No space left on device\n") << arguments;
     }
-    run_result console =
-        test_support::run_in(dir, "{ " + test_support::launch(TONEPROOF_PROGRAM) + " song.asm > /dev/full; }");
-    EXPECT_EQ(console.status, 2);
-    EXPECT_EQ(console.errors, "Toneproof: standard output: No space left on device\n");
+    // The proof comes first: a run that cannot print it leaves no preview.
+    for (const std::string arguments : {"song.asm", "--wav song.wav song.asm"}) {
+        std::string command = test_support::launch(TONEPROOF_PROGRAM) + " " + arguments;
+        run_result console = test_support::run_in(dir, "{ " + command + " > /dev/full; }");
+        EXPECT_EQ(console.status, 2) << arguments;
+        EXPECT_EQ(console.errors, "Toneproof: standard output: No space left on device\n") << arguments;
+        EXPECT_FALSE(test_support::file_exists(dir / "song.wav")) << arguments;
+    }
 }
 
 }  // namespace
