@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -36,14 +37,17 @@ const source_case source_cases[] = {
 
 TEST(Lwasm, AssemblesWhatTheToolsWriteToDasmsBytes)
 {
-    if (!assembler::available() || !assembler::lwasm_available())
-        GTEST_SKIP() << "dasm or lwasm is not installed (lwasm: see .ci/run, which builds it from its sources)";
+    if (!assembler::available())
+        GTEST_SKIP() << "dasm is not installed";
+    if (!assembler::lwasm_available())
+        GTEST_SKIP() << "lwasm is not on PATH (no Debian package: the README says how to build it)";
     for (const source_case& source : source_cases) {
         SCOPED_TRACE(source.name);
         temp_dir dir;
-        for (const char* example : {"demo.mod", "sfx1.bin", "game/explosion.bin"})
-            test_support::write_file(dir / std::string(example).substr(std::string(example).rfind('/') + 1),
-                                     test_support::read_file(examples + "/" + example));
+        for (const char* example : {"demo.mod", "sfx1.bin", "game/explosion.bin"}) {
+            std::filesystem::path shipped = examples + "/" + example;
+            std::filesystem::copy(shipped, dir.path / shipped.filename());
+        }
         std::string commands = documentation::replace_all(source.commands, {{"TONEWRIGHT", launch(TONEWRIGHT_PROGRAM)},
                                                                             {"TONEPROOF", launch(TONEPROOF_PROGRAM)},
                                                                             {"BLOBFOLD", launch(BLOBFOLD_PROGRAM)}});

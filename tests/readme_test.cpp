@@ -83,8 +83,9 @@ TEST(Readme, TheToneproofExamplesPrintAndWriteWhatTheyShow)
 // with its own command, to the same bytes, as many as the README says.
 TEST(Readme, BothAssemblersTopFilesGiveTheSameBytes)
 {
-    if (!test_support::have_program("dasm") || !test_support::have_program("lwasm"))
-        GTEST_SKIP() << "dasm or lwasm is not installed";
+    for (const char* assembler : {"dasm", "lwasm"})
+        if (!test_support::have_program(assembler))
+            GTEST_SKIP() << assembler << " is not on PATH";
     std::vector<std::string> worked = documentation::code_blocks(documentation::readme(), "## A worked example");
     std::vector<std::string> blocks =
         documentation::code_blocks(documentation::readme(), "## Assembling the music source");
