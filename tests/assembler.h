@@ -2,6 +2,8 @@
 // Assembles generated source with dasm, a real 6803 assembler, and reads the
 // bytes back. dasm knows dc.b and dc.w but not FCB and FDB, so the wrapper
 // source defines those two as macros before it includes the generated file.
+// lwasm, the 6809 cross assembler, takes FCB, FDB and fcb as they are; its
+// top files name the same symbols and origin, so both give the same bytes.
 
 #include "test_support.h"
 
@@ -38,5 +40,13 @@ assembly assemble(const test_support::temp_dir& dir, const std::string& wrapper_
 
 // The labels and their values in a symbol file that dasm wrote (-s).
 std::map<std::string, unsigned> read_symbols(const std::string& path);
+
+// lwasm's part: its top files, like the wrappers above but for the 6809, and
+// the assembly with --pragma=newsource, which lets an operand list have blanks
+// after its commas (the music source's rows have tabs there).
+bool lwasm_available();
+std::string lwasm_music_source_top(const std::string& included_file);
+std::string lwasm_listing_top(const std::string& included_file);
+assembly assemble_with_lwasm(const test_support::temp_dir& dir, const std::string& top_source);
 
 }  // namespace assembler

@@ -79,6 +79,31 @@ TEST(Readme, TheToneproofExamplesPrintAndWriteWhatTheyShow)
     EXPECT_NE(read_file(dir / "examples/title.asm").find("title_script:\n"), std::string::npos);
 }
 
+// After the worked example, both top files assemble the music source, each
+// with its own command, to the same bytes, as many as the README says.
+TEST(Readme, BothAssemblersTopFilesGiveTheSameBytes)
+{
+    for (const char* assembler : {"dasm", "lwasm"})
+        if (!test_support::have_program(assembler))
+            GTEST_SKIP() << assembler << " is not on PATH";
+    std::vector<std::string> worked = documentation::code_blocks(documentation::readme(), "## A worked example");
+    std::vector<std::string> blocks =
+        documentation::code_blocks(documentation::readme(), "## Assembling the music source");
+    ASSERT_EQ(blocks.size(), 4u);
+    temp_dir dir;
+    ASSERT_EQ(run_readme_command(dir, worked[0]).status, 0);
+    test_support::write_file(dir / "examples/top.s", blocks[0]);
+    test_support::write_file(dir / "examples/top.asm", blocks[2]);
+    for (const std::string& command : {blocks[1], blocks[3]}) {
+        run_result run = run_readme_command(dir, command);
+        EXPECT_EQ(run.status, 0) << command << run.output << run.errors;
+    }
+    std::string dasm = read_file(dir / "examples/dasm.bin");
+    EXPECT_EQ(read_file(dir / "examples/lwasm.bin"), dasm);
+    EXPECT_NE(documentation::readme().find("Both write the same " + std::to_string(dasm.size()) + " bytes"),
+              std::string::npos);
+}
+
 // The rule the README recommends is the one the game-build example runs.
 TEST(Readme, TheMakefileRuleIsTheGameExamples)
 {
