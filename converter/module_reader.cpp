@@ -54,11 +54,12 @@ constexpr int byte_bits = 8;
 
 constexpr std::uint8_t position_jump = 11;
 
-// Other trackers' formats, by the bytes their files begin with: a file whose
-// id at 1080 the converter does not know is looked up here, in this order,
-// and the first format that matches refuses it. Read as a four-channel
-// module, such a file would fail for a reason that misleads (an XM file's
-// header makes a song length of 131). A format with two marks needs both.
+// Other trackers' formats, by the marks near the start of their files: a
+// file whose id at 1080 the converter does not know is looked up here, in
+// this order, and the first format that matches refuses it. Read as a
+// four-channel module, such a file would be refused for a reason that
+// misleads (a song length above 128, say) or converted into nonsense. A
+// format with two marks needs both.
 struct format_mark {
     int offset;
     const char* bytes;  // none: the mark always matches
