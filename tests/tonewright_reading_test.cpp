@@ -264,8 +264,8 @@ TEST(TonewrightReading, AFailedReadOfAnXmFileIsReportedWhereTheTitleIsRead)
     run_result run = test_support::run_in(
         dir, test_support::with_injected_fault(program_command() + " song.mod", "read:error=EIO -P song.mod"));
     EXPECT_EQ(run.status, 5);
-    EXPECT_EQ(run.output, banner + "Reading file \"song.mod\"\n Reading songName...\n"
-                                   "Runtime error 5 at $00000002\nsong.mod: " + test_support::error_of(EIO).text + "\n");
+    EXPECT_EQ(run.output, banner + "Reading file \"song.mod\"\n Reading songName...\nRuntime error 5 at $00000002\n"
+                                   "song.mod: " + test_support::error_of(EIO).text + "\n");
 }
 
 TEST(TonewrightReading, FourChannelIdsAreConvertedWithoutACaution)
