@@ -11,6 +11,7 @@ const message_kind_entry message_kinds[message_kind_count] = {
     {"pattern-beyond-model", severity_error},
     {"channel-count", severity_error},
     {"longer-header", severity_error},
+    {"other-format", severity_error},
     {"unknown-tracker-id", severity_caution},
     {"ends-early", severity_caution},
     {"more-than-one-loop", severity_caution},

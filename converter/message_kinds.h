@@ -15,6 +15,7 @@ enum message_kind : unsigned char {
     message_pattern_beyond_model,  // a played pattern above 127
     message_channel_count,         // a tracker id of another channel count
     message_longer_header,         // a tracker id whose header is longer
+    message_other_format,          // another tracker's format, such as XM
     message_unknown_tracker_id,
     message_ends_early,
     message_more_than_one_loop,

@@ -11,6 +11,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 // The module file, as read here:
 //
@@ -29,7 +30,9 @@
 //   1084        1024 a pattern  patterns 0, 1, .. highest_pattern
 //
 // A pattern is 64 rows of four 4-byte cells, channel 0 first. Numbers are
-// big-endian. The file is read front to back, one byte per request.
+// big-endian. The file is read front to back, one byte per request; the
+// first 1,084 bytes are read ahead, once, to tell another tracker's format
+// (below), and then taken from there as from the file.
 //
 // Most reads are guarded: at the end of the file they are skipped and their
 // destination keeps what it held. The eight bytes after each sample name are
@@ -41,6 +44,8 @@ constexpr int title_size = 20;
 constexpr int sample_name_size = 22;
 constexpr int tracker_id_size = 4;
 constexpr int cell_size = 4;
+constexpr int tracker_id_offset = 1080;
+constexpr int header_size = tracker_id_offset + tracker_id_size;
 
 constexpr std::uint8_t high_nibble = 0xF0;
 constexpr std::uint8_t low_nibble = 0x0F;
@@ -49,15 +54,54 @@ constexpr int byte_bits = 8;
 
 constexpr std::uint8_t position_jump = 11;
 
+// Other trackers' formats, by the marks near the start of their files: a
+// file whose id at 1080 the converter does not know is looked up here, in
+// this order, and the first format that matches refuses it. Read as a
+// four-channel module, such a file would be refused for a reason that
+// misleads (a song length above 128, say) or converted into nonsense. A
+// format with two marks needs both.
+struct format_mark {
+    int offset;
+    const char* bytes;  // none: the mark always matches
+};
+
+struct other_format {
+    const char* name;
+    format_mark first;
+    format_mark second;
+};
+
+const other_format other_formats[] = {
+    {"XM", {0, "Extended Module: "}, {37, "\x1A"}},
+    {"S3M", {44, "SCRM"}, {}},
+    {"IT", {0, "IMPM"}, {}},
+    {"MTM", {0, "MTM"}, {}},
+    {"MED", {0, "MMD0"}, {}},
+    {"MED", {0, "MMD1"}, {}},
+    {"MED", {0, "MMD2"}, {}},
+    {"MED", {0, "MMD3"}, {}},
+    {"Oktalyzer", {0, "OKTASONG"}, {}},
+};
+
 // The open module and the two places its bytes pass through. Both buffers
 // keep their bytes from one read to the next, so a skipped read at the end of
 // the file leaves the previous byte in place.
+//
+// The bytes read ahead are handed out before the stream's; the end of the
+// file or a failed read met while reading ahead is met again, and reported,
+// when the reader gets there, so that the run goes on as if nothing had been
+// read ahead.
 struct module_file {
     std::FILE* stream;
     const char* path;
     std::uint8_t name_byte;                // title, sample name and tracker id bytes
     std::uint8_t read_buffer[cell_size];   // header words, the restart byte, cells
     bool ended_early;                      // some guarded read was skipped
+    std::uint8_t head[header_size];        // the bytes read ahead
+    int head_length;                       // how many were read
+    int head_taken;                        // how many the reader took
+    bool head_ended;                       // the file ended within them
+    int head_error;                        // the error number of a failed read within them, or 0
 };
 
 module_file module;
@@ -84,6 +128,12 @@ void close_module()
 // The next byte, or EOF at the end of the file. A failed read ends the run.
 int take_byte()
 {
+    if (module.head_taken < module.head_length)
+        return module.head[module.head_taken++];
+    if (module.head_error != 0)
+        fail_io(module.head_error, io_read, module.path);
+    if (module.head_ended)
+        return EOF;
     int next = std::getc(module.stream);
     if (next == EOF && std::ferror(module.stream))
         fail_io(last_error_number(), io_read, module.path);
@@ -96,6 +146,8 @@ bool at_end_of_module()
 {
     if (module.ended_early)
         return true;
+    if (module.head_taken < module.head_length)
+        return false;
     int next = take_byte();
     if (next == EOF)
         return true;
@@ -162,6 +214,62 @@ void append_number(short_string& string, int number)
 {
     print_message(kind, line);
     end_run(exit_module_refused);
+}
+
+void read_ahead()
+{
+    errno = 0;
+    std::size_t length = std::fread(module.head, 1, header_size, module.stream);
+    module.head_length = static_cast<int>(length);
+    if (length == header_size)
+        return;
+    if (std::ferror(module.stream))
+        module.head_error = last_error_number();
+    else
+        module.head_ended = true;
+}
+
+bool has_mark(const format_mark& mark)
+{
+    if (mark.bytes == nullptr)
+        return true;
+    int length = static_cast<int>(std::strlen(mark.bytes));
+    return mark.offset + length <= module.head_length &&
+           std::memcmp(module.head + mark.offset, mark.bytes, static_cast<std::size_t>(length)) == 0;
+}
+
+// The id at 1080 as the reader will take it, zero bytes skipped; a file too
+// short to hold it has none.
+bool has_known_tracker_id()
+{
+    if (module.head_length < header_size)
+        return false;
+    short_string id;
+    clear(id);
+    for (int index = tracker_id_offset; index < header_size; ++index)
+        if (module.head[index] != 0)
+            append_char(id, static_cast<char>(module.head[index]));
+    return classify_tracker_id(id) != unknown_id;
+}
+
+// A file of another tracker's format is refused before its header is read
+// as a module's. When reading ahead failed, nothing is looked for: the
+// failure is reported where the reader meets it.
+void refuse_other_format()
+{
+    read_ahead();
+    if (module.head_error != 0 || has_known_tracker_id())
+        return;
+    for (const other_format& format : other_formats) {
+        if (!has_mark(format.first) || !has_mark(format.second))
+            continue;
+        short_string line;
+        clear(line);
+        append(line, " >> Error: The file is in the ");
+        append(line, format.name);
+        append(line, " format, not MOD: save it as a four-channel MOD module in the tracker.");
+        refuse_module(message_other_format, line);
+    }
 }
 
 // The model holds 128 order positions and 128 patterns; a module that plays
@@ -279,6 +387,7 @@ void read_module(const char* input_path)
     clear(song.song_name);
     console_file_line("Reading file ", input_path, "");
     open_module(input_path);
+    refuse_other_format();
 
     console_progress(" Reading songName...");
     read_string(song.song_name, title_size);

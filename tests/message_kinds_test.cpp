@@ -25,6 +25,15 @@ TEST(MessageKinds, EachKindHasANameOfItsOwnAndASeverity)
     EXPECT_STREQ(severity_name(message_kinds[message_ends_early].severity), "caution");
 }
 
+// Programs that read the kinds know them by name; the names of the refusals
+// of modules stand in their order.
+TEST(MessageKinds, AnotherTrackersFormatIsAnErrorOfItsOwnAfterTheLongerHeader)
+{
+    EXPECT_STREQ(message_kinds[message_longer_header].name, "longer-header");
+    EXPECT_STREQ(message_kinds[message_longer_header + 1].name, "other-format");
+    EXPECT_STREQ(severity_name(message_kinds[message_other_format].severity), "error");
+}
+
 TEST(MessageKinds, AQuietConsoleWritesNothingAndNotesTheMessages)
 {
     ::testing::internal::CaptureStdout();

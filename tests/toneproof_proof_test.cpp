@@ -253,6 +253,11 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     mb::module eight = one_note_module();
     eight.tracker_id = "8CHN";
     tonewright_session::write_module(dir / "eight.mod", eight);
+    std::vector<std::uint8_t> xm(3000);
+    const std::string xm_mark = "Extended Module: ";
+    std::copy(xm_mark.begin(), xm_mark.end(), xm.begin());
+    xm[37] = 0x1A;
+    test_support::write_file(dir / "xm.mod", xm);
     struct mismatch {
         std::string arguments, message;
     };
@@ -272,6 +277,8 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
          "positions"},
         {"demo.asm eight.mod",
          "eight.mod: The module has 8 channels (tracker id \"8CHN\"); only four-channel modules can be converted."},
+        {"demo.asm xm.mod",
+         "xm.mod: The file is in the XM format, not MOD: save it as a four-channel MOD module in the tracker."},
         {"demo.asm missing.mod", "missing.mod: No such file or directory"},
     };
     for (const mismatch& test : cases) {

@@ -185,6 +185,89 @@ TEST(TonewrightReading, ModulesOfOtherChannelCountsAreRefused)
     }
 }
 
+// A file of the given length, zero but for the marks placed in it.
+std::vector<std::uint8_t> file_with(std::size_t length,
+                                    const std::vector<std::pair<std::size_t, std::string>>& marks)
+{
+    std::vector<std::uint8_t> bytes(length);
+    for (const auto& [offset, text] : marks)
+        for (std::size_t index = 0; index < text.size() && offset + index < length; ++index)
+            bytes[offset + index] = static_cast<std::uint8_t>(text[index]);
+    return bytes;
+}
+
+// Another tracker's file is refused by its format, before its header is read
+// as a module's, unless its id at 1080 is one the converter knows. A near
+// miss of each mark is read on as before.
+TEST(TonewrightReading, OtherTrackersFormatsAreRefusedByName)
+{
+    const std::string xm = "Extended Module: ";
+    struct looked_up {
+        std::string name;
+        std::vector<std::uint8_t> bytes;
+        std::string format;  // refused as this format; empty: read on as before
+        int status;
+    };
+    const looked_up cases[] = {
+        {"XM", file_with(3000, {{0, xm + "song"}, {37, "\x1A"}}), "XM", 65},
+        {"XM cut to 38 bytes", file_with(38, {{0, xm}, {37, "\x1A"}}), "XM", 65},
+        {"XM cut before its id", file_with(1083, {{0, xm}, {37, "\x1A"}, {1080, "M.K"}}), "XM", 65},
+        {"XM without $1A at 37", file_with(3000, {{0, xm}, {37, "\x1B"}}), "", 0},
+        {"XM without the blank", file_with(3000, {{0, "Extended Module:_"}, {37, "\x1A"}}), "", 0},
+        {"XM cut to 37 bytes", file_with(37, {{0, xm}}), "", 100},
+        {"XM with a four-channel id", file_with(3000, {{0, xm}, {37, "\x1A"}, {1080, "M.K."}}), "", 0},
+        {"XM with an eight-channel id", file_with(3000, {{0, xm}, {37, "\x1A"}, {1080, "8CHN"}}), "", 65},
+        {"XM with the FA04 id", file_with(3000, {{0, xm}, {37, "\x1A"}, {1080, "FA04"}}), "", 65},
+        {"S3M", file_with(3000, {{44, "SCRM"}}), "S3M", 65},
+        {"S3M mark at 40", file_with(3000, {{40, "SCRM"}}), "", 0},
+        {"S3M cut inside its mark", file_with(47, {{44, "SCRM"}}), "", 100},
+        {"IT", file_with(3000, {{0, "IMPM"}}), "IT", 65},
+        {"IT in lower case", file_with(3000, {{0, "impm"}}), "", 0},
+        {"S3M before IT", file_with(3000, {{0, "IMPM"}, {44, "SCRM"}}), "S3M", 65},
+        {"MTM", file_with(3000, {{0, "MTM\x10"}}), "MTM", 65},
+        {"MTM near miss", file_with(3000, {{0, "MTX"}}), "", 0},
+        {"MED MMD0", file_with(3000, {{0, "MMD0"}}), "MED", 65},
+        {"MED MMD1", file_with(3000, {{0, "MMD1"}}), "MED", 65},
+        {"MED MMD2", file_with(3000, {{0, "MMD2"}}), "MED", 65},
+        {"MED MMD3", file_with(3000, {{0, "MMD3"}}), "MED", 65},
+        {"MED MMD4", file_with(3000, {{0, "MMD4"}}), "", 0},
+        {"Oktalyzer", file_with(3000, {{0, "OKTASONG"}}), "Oktalyzer", 65},
+        {"Oktalyzer near miss", file_with(3000, {{0, "OKTASONg"}}), "", 0},
+        {"Oktalyzer with an unknown id", file_with(3000, {{0, "OKTASONG"}, {1080, "OKTB"}}), "Oktalyzer", 65},
+    };
+    for (const looked_up& test : cases) {
+        temp_dir dir;
+        write_bytes(dir, test.bytes);
+        run_result run = tonewright(dir, "song.mod");
+        EXPECT_EQ(run.status, test.status) << test.name;
+        if (!test.format.empty()) {
+            EXPECT_EQ(run.output, banner + "Reading file \"song.mod\"\n >> Error: The file is in the " + test.format +
+                                      " format, not MOD: save it as a four-channel MOD module in the tracker.\n")
+                << test.name;
+        } else {
+            EXPECT_EQ(run.output.substr(0, (banner + header_lines).size()), banner + header_lines) << test.name;
+            EXPECT_EQ(run.output.find("format, not MOD"), std::string::npos) << test.name << "\n" << run.output;
+        }
+        EXPECT_EQ(file_exists(dir / "song.txt"), test.status == 0) << test.name;
+        EXPECT_EQ(file_exists(dir / "song.asm"), test.status == 0) << test.name;
+    }
+}
+
+// When reading the first bytes fails, no format is looked for: the failure is
+// reported where the header's first read meets it.
+TEST(TonewrightReading, AFailedReadOfAnXmFileIsReportedWhereTheTitleIsRead)
+{
+    SKIP_ON_WINDOWS("strace traces Linux programs");
+    SKIP_UNLESS(test_support::can_trace(), "strace is not installed or may not trace here");
+    temp_dir dir;
+    write_bytes(dir, file_with(3000, {{0, "Extended Module: "}, {37, "\x1A"}}));
+    run_result run = test_support::run_in(
+        dir, test_support::with_injected_fault(program_command() + " song.mod", "read:error=EIO -P song.mod"));
+    EXPECT_EQ(run.status, 5);
+    EXPECT_EQ(run.output, banner + "Reading file \"song.mod\"\n Reading songName...\nRuntime error 5 at $00000002\n"
+                                   "song.mod: " + test_support::error_of(EIO).text + "\n");
+}
+
 TEST(TonewrightReading, FourChannelIdsAreConvertedWithoutACaution)
 {
     for (const char* id : {"M.K.", "M!K!", "M&K!", "FLT4", "4CHN", "04CH", "04CN", "N.T.", "TDZ4", ".M.K", "LARD",

@@ -180,6 +180,8 @@ const CONVERTER_ADVICE = {
   'longer-header': 'This is the "FA04" layout, whose header is four bytes longer than a four-channel ' +
     'module\'s. Load it into a tracker, save the song again as an ordinary four-channel module, and convert ' +
     'that.',
+  'other-format': 'The file is another tracker\'s song, not a MOD module, whatever its name says. Load it into ' +
+    'that tracker (or one that reads it), save the song as a four-channel MOD module, and convert that.',
   'unknown-tracker-id': 'The file was converted anyway. If it is not a module at all, the output is nonsense; ' +
     'if it is an old 15-sample module, load it into a tracker and save it again as a 31-sample one.',
   'ends-early': 'The file was cut off; the converted song is complete only up to the cut. Get the whole file ' +

@@ -34,6 +34,12 @@ def no_module():
     return b'Notes for the tune: faster in the second part, more drums.\n' * 40
 
 
+def xm_song():
+    """Another tracker's song saved under a .mod name: an XM header, then zeros."""
+    header = b'Extended Module: ' + b'tune'.ljust(20, b'\0') + b'\x1a'
+    return header + bytes(3000 - len(header))
+
+
 def sound_effect(length):
     return bytes((index * 37 + 11) % 256 for index in range(length))
 
@@ -48,6 +54,10 @@ CONVERSIONS = {
         'eight channels.mod', 'eight_channels.mod', 'pick',
         ' >> Error: The module has 8 channels (tracker id "8CHN"); only four-channel modules can be converted.',
         'Not converted: The module has 8 channels (tracker id "8CHN"); only four-channel modules can be converted.'),
+    'refuses_song_of_another_format': (
+        'tune.mod', 'xm_song', 'pick',
+        ' >> Error: The file is in the XM format, not MOD: save it as a four-channel MOD module in the tracker.',
+        'Not converted: The file is in the XM format, not MOD: save it as a four-channel MOD module in the tracker.'),
     'refuses_name_that_would_split_a_character': (
         'S\u00f4.m', 'demo', 'pick', ' >> Error: The output names cannot be made from "S\u00f4.m": cutting its',
         'Not converted: The output names cannot be made from "S\u00f4.m": cutting its'),
@@ -183,6 +193,8 @@ class Context:
                 return source.read()
         if origin == 'no_module':
             return no_module()
+        if origin == 'xm_song':
+            return xm_song()
         return self.native.modules[origin]
 
     def upload(self, name, data):
