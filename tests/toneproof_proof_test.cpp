@@ -344,6 +344,34 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     }
 }
 
+// The comparison checks what the driver plays: envelope words, the script's
+// driver words and a block no position plays may be edited by hand.
+TEST(ToneproofModule, WhatTheDriverDoesNotPlayMayBeEditedByHand)
+{
+    temp_dir dir;
+    convert_demo(dir);
+    const std::string demo_source = read_file(dir / "demo.asm");
+    struct hand_edit {
+        const char* name;
+        std::string from, to;
+    };
+    const hand_edit cases[] = {
+        {"an envelope word", "pattern02:\n\tFDB\tadsr\n", "pattern02:\n\tFDB\tpiano\n"},
+        {"the driver's words of a script entry", "\tFDB\tpattern03, part1, init_part1\n",
+         "\tFDB\tpattern03, part2, $1234\n"},
+        {"a block no position plays", "pattern00:\n",
+         "spare:\n\tFDB\tadsr, twang\n\tFCB\t$0C, $05, $00, $80\npattern00:\n"},
+    };
+    for (const hand_edit& test : cases) {
+        std::string text = demo_source;
+        text.replace(text.find(test.from), test.from.size(), test.to);
+        test_support::write_file(dir / "edited.asm", text);
+        run_result run = toneproof(dir, "--places edited.asm demo.mod");
+        EXPECT_EQ(run.status, 0) << test.name << ": " << run.errors;
+        EXPECT_EQ(run.output, toneproof(dir, "--places demo.asm demo.mod").output) << test.name;
+    }
+}
+
 // --max-bytes and --strict for builds: 3 above the size, 4 for losses, 3
 // when both apply; the proof, or standard error with a table, says by how much.
 TEST(ToneproofStatuses, OverTheSizeOrLossyAsABuildAsks)
