@@ -50,7 +50,9 @@ enum loss_kind {
 struct loss_kind_entry {
     const char* name;     // in --places, and for programs that read them
     const char* heading;  // in the proof
-    bool strict;          // --strict fails on it: a note lost, at another pitch or on another voice
+    // --strict fails on it: a note lost, played at another pitch or on another
+    // voice, or heard where the tracker is silent.
+    bool strict;
 };
 
 extern const loss_kind_entry loss_kinds[loss_kind_count];
