@@ -18,6 +18,7 @@ const loss_kind_entry loss_kinds[loss_kind_count] = {
     {"not in the note table", "Notes whose period is not in the note table, written as no note", true},
     {"too low", "Notes below C-3 (not drums), played two octaves up", true},
     {"lone $00", "Lone notes written $00, heard as an empty row", true},
+    {"silent", "Notes the tracker plays silent (volume 0), played at full volume", true},
     {"moved voice", "Notes played on an earlier voice than their channel", true},
     {"drum", "Notes of instruments 1 to 3, played as drums without their pitch", false},
     {"instrument", "Notes of instruments 4 and up, played as plain notes (the driver knows no instruments)", false},
@@ -31,6 +32,7 @@ namespace {
 constexpr int fourth_channel = 3;
 constexpr int first_plain_instrument = 4;  // 1 to 3 are the drums
 constexpr int extended_command = 0xE;
+constexpr int set_volume = 0xC;
 constexpr int position_jump = 0xB;
 constexpr int pattern_break = 0xD;
 constexpr int set_speed = 0xF;
@@ -46,6 +48,17 @@ const tone_type& cell(int pattern, int row, int channel)
 int effect_slot(const tone_type& tone)
 {
     return tone.effect == extended_command ? 16 + tone.effect_x : tone.effect;
+}
+
+// The tracker plays a note silent when its cell sets the volume to 0 (C00),
+// or when its instrument's sample has volume 0 and no C command on the cell
+// sets another; the driver knows no volume and plays it at full. A volume
+// set on an earlier row, and a note without an instrument, are not followed.
+bool plays_silent(const tone_type& tone)
+{
+    if (tone.effect == set_volume)
+        return tone.effect_x == 0 && tone.effect_y == 0;
+    return tone.instrument >= 1 && tone.instrument <= sample_count && song.samples[tone.instrument].volume == 0;
 }
 
 struct loss_counting {
@@ -83,6 +96,8 @@ void count_cell(loss_counting& found, const place& at, const row_bytes& bytes)
         found.kinds[loss_lone_note].push_back(at);
         return;
     }
+    if (plays_silent(tone))
+        found.kinds[loss_silent].push_back(at);
     int earlier_notes = 0;
     for (int channel = 0; channel < at.channel; ++channel)
         earlier_notes += bytes.has_note[channel] ? 1 : 0;
@@ -258,12 +273,13 @@ std::string loss_name(const loss_list& list)
     return loss_kinds[list.kind].name;
 }
 
-bool strict_losses(const module_losses& losses)
+std::string strict_failures(const module_losses& losses)
 {
+    std::string failures;
     for (const loss_list& list : losses.lists)
         if (loss_kinds[list.kind].strict)
-            return true;
-    return false;
+            failures += (failures.empty() ? "" : ", ") + std::to_string(list.places.size()) + " " + loss_name(list);
+    return failures;
 }
 
 // The tracker plays a row in speed ticks of 2.5 / tempo seconds; the driver

@@ -4,8 +4,8 @@
 //
 // Every count is over one pass of the played positions, so a pattern played
 // twice counts twice. A cell counts in every kind it belongs to. The kinds
-// about notes the driver gets (too low, lone, moved, drums, instruments, not
-// in the note table) look at channels 0 to 2, the ones the converter
+// about notes the driver gets (too low, lone, silent, moved, drums,
+// instruments, not in the note table) look at channels 0 to 2, the ones the converter
 // writes; the fourth channel is a kind of its own; cells with an instrument
 // and no note, and effects, are counted in all four channels.
 
@@ -37,6 +37,7 @@ enum loss_kind {
     loss_not_in_note_table,
     loss_too_low,
     loss_lone_note,
+    loss_silent,
     loss_moved_voice,
     loss_drum,
     loss_instrument,     // one list per instrument from 4
@@ -49,7 +50,9 @@ enum loss_kind {
 struct loss_kind_entry {
     const char* name;     // in --places, and for programs that read them
     const char* heading;  // in the proof
-    bool strict;          // --strict fails on it: a note lost, at another pitch or on another voice
+    // --strict fails on it: a note lost, played at another pitch or on another
+    // voice, or heard where the tracker is silent.
+    bool strict;
 };
 
 extern const loss_kind_entry loss_kinds[loss_kind_count];
@@ -80,7 +83,10 @@ module_losses find_losses(const music_source& source);
 
 // "instrument 5", "effect C", "effect E9", or the kind's name.
 std::string loss_name(const loss_list& list);
-bool strict_losses(const module_losses& losses);
+
+// What fails --strict, in the order of the kinds: each kind's count and
+// name ("969 fourth channel, 983 moved voice"); empty when nothing does.
+std::string strict_failures(const module_losses& losses);
 
 // How many times as fast as the tracker the driver plays, in hundredths
 // rounded half up, as "3.00".

@@ -70,6 +70,7 @@ struct music_source {
     int loop_position;
     int song_length_line;
     int loop_position_line;
+    std::string script_label;  // "script", or in a prefixed copy its prefix first: "title_script"
     std::vector<script_entry> script;
     std::vector<pattern_block> blocks;  // in file order
     std::vector<name_place> names;      // in file order

@@ -591,6 +591,7 @@ music_source parse_music_source(const std::string& text, const std::string& path
     at = reading{};
     at.source.path = path;
     at.prefix = find_prefix(text);
+    at.source.script_label = at.prefix + script_name;
     at.line = 0;
     at.source.text = text;
     for (std::size_t line_start = text_start(text), next_start; line_start < text.size(); line_start = next_start) {

@@ -3,6 +3,7 @@
 #include "refusal.h"
 
 #include <cstring>
+#include <set>
 #include <vector>
 
 const char help_text[] =
@@ -20,7 +21,8 @@ const char help_text[] =
     "                         than the MODULE instead\n"
     "  --max-bytes N          exit with status 3 when the music takes more bytes\n"
     "  --strict               exit with status 4 when notes are lost, played at\n"
-    "                         another pitch or moved to another voice (with MODULE)\n"
+    "                         another pitch, on another voice or where the tracker\n"
+    "                         plays them silent (with MODULE)\n"
     "  --prefix NAME --output FILE\n"
     "                         write the music source again with NAME before every\n"
     "                         symbol it defines, and nothing else\n"
@@ -34,6 +36,35 @@ namespace {
 constexpr int highest_frame_rate = 1000;
 constexpr int most_loops = 99;
 constexpr long long largest_number = 4294967295LL;  // what --max-bytes takes
+
+// Every option, and whether a value follows it.
+struct option_entry {
+    const char* name;
+    bool takes_value;
+};
+
+const option_entry known_options[] = {
+    {"--frames-per-second", true},
+    {"--loops", true},
+    {"--wav", true},
+    {"--events", false},
+    {"--sizes", false},
+    {"--places", false},
+    {"--max-bytes", true},
+    {"--strict", false},
+    {"--prefix", true},
+    {"--output", true},
+    {"--help", false},
+    {"--version", false},
+};
+
+const option_entry* find_option(const std::string& name)
+{
+    for (const option_entry& entry : known_options)
+        if (name == entry.name)
+            return &entry;
+    return nullptr;
+}
 
 struct option_value {
     std::string name;
@@ -104,6 +135,7 @@ options read_options(int argc, char* argv[])
     int outputs_chosen = 0;
     int option_count = 0;
     bool options_ended = false;
+    std::set<std::string> given_once;
     for (int index = 1; index < argc; ++index) {
         std::string argument = argv[index];
         if (options_ended || argument.size() < 2 || argument[0] != '-') {
@@ -117,8 +149,13 @@ options read_options(int argc, char* argv[])
         option_value option = split_option(argument);
         ++option_count;
         const std::string& name = option.name;
-        bool takes_value = name == "--frames-per-second" || name == "--loops" || name == "--wav" ||
-                           name == "--max-bytes" || name == "--prefix" || name == "--output";
+        const option_entry* known = find_option(name);
+        if (known == nullptr)
+            refuse_usage("unknown option " + name);
+        // A second value would silently replace the first (--wav a.wav --wav b.wav writes b.wav alone).
+        if (!given_once.insert(name).second)
+            refuse_usage(name + " given twice: give each option once");
+        bool takes_value = known->takes_value;
         if (takes_value && !option.has_value) {
             if (index + 1 >= argc)
                 refuse_usage(name + " needs a value");
@@ -147,10 +184,8 @@ options read_options(int argc, char* argv[])
             ++outputs_chosen;
         } else if (name == "--help")
             given.help = true;
-        else if (name == "--version")
-            given.version = true;
         else
-            refuse_usage("unknown option " + name);
+            given.version = true;
     }
     if (given.help || given.version)
         return given;

@@ -70,7 +70,7 @@ std::string song_section(const music_source& source, const song_play& play, cons
 
 std::string sizes_section(const music_source& source, const options& given)
 {
-    std::size_t width = 6;  // "script"
+    std::size_t width = source.script_label.size();  // "script" at the shortest, longer than "total"
     for (const pattern_block& block : source.blocks)
         width = block.label.size() > width ? block.label.size() : width;
     auto size_line = [&](const std::string& name, long long bytes) {
@@ -79,7 +79,7 @@ std::string sizes_section(const music_source& source, const options& given)
         return line("  " + name + std::string(width - name.size(), ' ') + text);
     };
     std::string text = line("Bytes, as the assembler lays them out");
-    text += size_line("script", script_size(source));
+    text += size_line(source.script_label, script_size(source));
     for (const pattern_block& block : source.blocks)
         text += size_line(block.label, block_size(block));
     text += size_line("total", total_size(source));
@@ -145,10 +145,19 @@ std::string notes_section(const music_source& source, const song_play& play)
     return text;
 }
 
+// "$0E": positions, patterns and rows as the converter's report and its
+// warnings write them, so that a place can be found there.
+std::string hex_number(int value)
+{
+    char text[8];
+    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(value));
+    return text;
+}
+
 std::string place_text(const place& at)
 {
-    std::string text = "position " + number(at.position) + ", pattern " + number(at.pattern) + ", row " +
-                       number(at.row);
+    std::string text = "position " + hex_number(at.position) + ", pattern " + hex_number(at.pattern) + ", row " +
+                       hex_number(at.row);
     return at.channel < 0 ? text : text + ", channel " + number(at.channel);
 }
 
@@ -189,7 +198,7 @@ std::string losses_section(const module_losses& losses, const options& given)
     const pace& module_pace = losses.module_pace;
     if (module_pace.known)
         text += line("  Pace: speed " + number(module_pace.speed) + " and tempo " + number(module_pace.tempo) +
-                     " at position 0, row 0; the driver's first row lasts " +
+                     " at position $00, row $00; the driver's first row lasts " +
                      plural(module_pace.first_speed_byte, "frame", "frames") + " at " +
                      number(given.frames_per_second) + " frames a second: plays " +
                      pace_factor(module_pace, given.frames_per_second) + " times as fast as the tracker");
@@ -237,7 +246,7 @@ std::string events_text(const music_source& source, const song_play& play)
 std::string sizes_text(const music_source& source)
 {
     std::string text = "block\tbytes\n";
-    text += "script\t" + number(script_size(source)) + "\n";
+    text += source.script_label + "\t" + number(script_size(source)) + "\n";
     for (const pattern_block& block : source.blocks)
         text += block.label + "\t" + number(block_size(block)) + "\n";
     return text + "total\t" + number(total_size(source)) + "\n";

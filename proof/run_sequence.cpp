@@ -72,9 +72,12 @@ int run(int argc, char* argv[])
     bool over = given.max_bytes >= 0 && total_size(source) > given.max_bytes;
     if (over && given.output != print_proof)
         std::fprintf(stderr, "Toneproof: %s: %s\n", source.path.c_str(), over_max_bytes(source, given.max_bytes).c_str());
+    std::string strict_failed = given.strict ? strict_failures(*losses) : "";
+    if (!strict_failed.empty())
+        std::fprintf(stderr, "Toneproof: --strict: %s\n", strict_failed.c_str());
     if (over)
         return exit_over_max_bytes;
-    if (given.strict && strict_losses(*losses))
+    if (!strict_failed.empty())
         return exit_strict_losses;
     return exit_proved;
 }

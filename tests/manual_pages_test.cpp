@@ -78,6 +78,7 @@ TEST(ManualPages, RenderForWindowsAsPlainText)
 // The examples run in a folder of their own, one page's after another, as
 // a user runs them after installing the package: here the installed
 // examples are the project's, and the build's programs are on the path.
+// What a step shows is what the terminal shows, standard error included.
 TEST(ManualPages, ExamplesPrintWhatThePagesShow)
 {
     const documentation::replacements installed = {
@@ -96,7 +97,8 @@ TEST(ManualPages, ExamplesPrintWhatThePagesShow)
                 for (const auto& [name, program] : programs)
                     if (command.rfind(name, 0) == 0)
                         command = program + command.substr(name.size());
-                test_support::run_result run = test_support::run_in(dir, command);
+                // A terminal shows standard error too, of every command of the line.
+                test_support::run_result run = test_support::run_in(dir, "{ { " + command + "; } 2>&1; }");
                 EXPECT_EQ(documentation::as_shown(run.output), step.output) << page << ": " << step.command;
             }
     }

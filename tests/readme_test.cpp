@@ -104,6 +104,25 @@ TEST(Readme, BothAssemblersTopFilesGiveTheSameBytes)
               std::string::npos);
 }
 
+// Before the package is installed, the README reads a manual page with
+// "man -l" from the project's folder: the page is there, and man shows it.
+TEST(Readme, TheManualPageCanBeReadBeforeInstalling)
+{
+    std::string readme = documentation::readme();
+    std::regex shown("`man -l ([^`]+)`");
+    std::vector<std::string> paths;
+    for (std::sregex_iterator match(readme.begin(), readme.end(), shown), end; match != end; ++match)
+        paths.push_back((*match)[1]);
+    EXPECT_EQ(paths, std::vector<std::string>{"man/Toneproof.1"});
+    SKIP_UNLESS(test_support::run_in(temp_dir(), "command -v man").status == 0, "man is not installed");
+    temp_dir dir;
+    std::filesystem::create_directory(dir / "man");
+    std::filesystem::copy(std::string(SOURCE_DIR) + "/man/Toneproof.1", dir / "man/Toneproof.1");
+    run_result page = test_support::run_in(dir, "MANPAGER=cat MANWIDTH=80 man -l man/Toneproof.1");
+    EXPECT_EQ(page.status, 0) << page.errors;
+    EXPECT_EQ(page.output.rfind("TONEPROOF(1)", 0), 0u) << page.output;
+}
+
 // The rule the README recommends is the one the game-build example runs.
 TEST(Readme, TheMakefileRuleIsTheGameExamples)
 {

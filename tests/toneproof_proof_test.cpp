@@ -131,7 +131,8 @@ TEST(ToneproofSizes, EveryBlockTakesWhatTheAssemblerLaysOut)
 }
 
 // One module per kind of what the driver does not get, each made in the
-// module builder: the places of --places, counted by kind.
+// module builder: the places of --places, counted by kind, and what
+// --strict says of them. Every sample has volume 64 but instrument 6's, 0.
 TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
 {
     struct kind_case {
@@ -166,6 +167,24 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
          {{0, {0, 0, 0xD, 0x99}}},
          {{"effect D", 1}, {"skipped row", 53}},
          0},
+        {"a note of a sample of volume 0", {{0, {6, c4, 0, 0}}}, {{"silent", 1}, {"instrument 6", 1}}, 4},
+        {"C00 on a note without an instrument", {{0, {0, c4, 0xC, 0}}}, {{"silent", 1}, {"effect C", 1}}, 4},
+        {"C00 on a drum, behind a silent note",
+         {{0, {6, c4, 0, 0}}, {1, {2, c4, 0xC, 0}}},
+         {{"silent", 2}, {"drum", 1}, {"instrument 6", 1}, {"effect C", 1}},
+         4},
+        {"a sample of volume 0 with another volume on the cell",
+         {{0, {6, c4, 0xC, 0x20}}},
+         {{"instrument 6", 1}, {"effect C", 1}},
+         0},
+        {"C00 on the fourth channel, and without a note",
+         {{3, {4, c4, 0xC, 0}}, {0, {0, 0, 0xC, 0}}},
+         {{"fourth channel", 1}, {"effect C", 2}},
+         4},
+        {"a lone C-3 of a sample of volume 0: lost, not silent",
+         {{1, {6, c3, 0, 0}}},
+         {{"lone $00", 1}, {"instrument 6", 1}},
+         4},
     };
     for (const kind_case& test : cases) {
         temp_dir dir;
@@ -174,6 +193,9 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
         module.order = {0, 1};
         module.patterns.push_back(mb::empty_pattern());
         module.patterns.push_back(mb::empty_pattern());
+        for (mb::sample& sample : module.samples)
+            sample.volume = 64;
+        module.samples[6 - 1].volume = 0;
         for (const auto& [channel, cell] : test.cells)
             mb::set_cell(module, 0, 10, channel, cell);
         convert(dir, "song.", module);
@@ -187,7 +209,15 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
         while (std::getline(lines, line))
             ++counts[line.substr(0, line.find('\t'))];
         EXPECT_EQ(counts, test.counts) << test.name;
-        EXPECT_EQ(toneproof(dir, "--strict song.asm song.mod").status, test.strict_status) << test.name;
+        run_result strict = toneproof(dir, "--strict song.asm song.mod");
+        EXPECT_EQ(strict.status, test.strict_status) << test.name;
+        // The line names each failing kind, in the kinds' order, with its count.
+        std::string failing;
+        for (const char* kind : {"fourth channel", "not in the note table", "too low", "lone $00", "silent",
+                                 "moved voice"})
+            if (test.counts.count(kind))
+                failing += (failing.empty() ? "" : ", ") + std::to_string(test.counts.at(kind)) + " " + kind;
+        EXPECT_EQ(strict.errors, failing.empty() ? "" : "Toneproof: --strict: " + failing + "\n") << test.name;
     }
 }
 
@@ -215,18 +245,49 @@ TEST(ToneproofModule, TheProofNamesThePlacesAndThePace)
     run_result run = toneproof(dir, "song.asm song.mod");
     EXPECT_EQ(run.status, 0);
     EXPECT_NE(run.output.find("  Notes of the fourth channel, never played: 7\n"
-                              "    position 0, pattern 0, row 0, channel 3\n"
-                              "    position 0, pattern 0, row 9, channel 3\n"
-                              "    position 0, pattern 0, row 18, channel 3\n"
-                              "    position 0, pattern 0, row 27, channel 3\n"
-                              "    position 0, pattern 0, row 36, channel 3\n"
+                              "    position $00, pattern $00, row $00, channel 3\n"
+                              "    position $00, pattern $00, row $09, channel 3\n"
+                              "    position $00, pattern $00, row $12, channel 3\n"
+                              "    position $00, pattern $00, row $1B, channel 3\n"
+                              "    position $00, pattern $00, row $24, channel 3\n"
                               "    and 2 more\n"),
               std::string::npos)
         << run.output;
-    EXPECT_NE(run.output.find("  Pace: speed 3 and tempo 150 at position 0, row 0; the driver's first row lasts 2 "
+    EXPECT_NE(run.output.find("  Pace: speed 3 and tempo 150 at position $00, row $00; the driver's first row lasts 2 "
                               "frames at 50 frames a second: plays 1.25 times as fast as the tracker\n"),
               std::string::npos)
         << run.output;
+}
+
+// A place in the proof is written as the converter's report writes it, in
+// hexadecimal, so that it can be found there; the tables stay decimal. A
+// skipped row is a whole row, without a channel.
+TEST(ToneproofModule, ThePlacesAreWrittenAsTheReportWritesThem)
+{
+    temp_dir dir;
+    mb::module module;
+    module.song_length = 15;
+    module.order = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 10};
+    for (int pattern = 0; pattern <= 10; ++pattern)
+        module.patterns.push_back(mb::empty_pattern());
+    mb::set_cell(module, 10, 31, 3, {0, mb::period_of(40), 0, 0});
+    mb::set_cell(module, 10, 62, 1, {0, 0, 0xB, 0x00});
+    convert(dir, "song.", module);
+    struct notation {
+        std::string options, shown;
+    };
+    const notation cases[] = {
+        {"", "  Notes of the fourth channel, never played: 1\n    position $0E, pattern $0A, row $1F, channel 3\n"},
+        {"", "  Rows the tracker would skip after a pattern break or position jump, played all the same: 1\n"
+             "    position $0E, pattern $0A, row $3F\n"},
+        {"--places", "fourth channel\t14\t10\t31\t3\n"},
+        {"--places", "skipped row\t14\t10\t63\t\n"},
+    };
+    for (const notation& test : cases) {
+        run_result run = toneproof(dir, test.options + " song.asm song.mod");
+        EXPECT_EQ(run.status, 0) << run.errors;
+        EXPECT_NE(run.output.find(test.shown), std::string::npos) << test.shown << run.output;
+    }
 }
 
 // A music source that is not what the converter writes for the module is
@@ -290,6 +351,34 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     }
 }
 
+// The comparison checks what the driver plays: envelope words, the script's
+// driver words and a block no position plays may be edited by hand.
+TEST(ToneproofModule, WhatTheDriverDoesNotPlayMayBeEditedByHand)
+{
+    temp_dir dir;
+    convert_demo(dir);
+    const std::string demo_source = read_file(dir / "demo.asm");
+    struct hand_edit {
+        const char* name;
+        std::string from, to;
+    };
+    const hand_edit cases[] = {
+        {"an envelope word", "pattern02:\n\tFDB\tadsr\n", "pattern02:\n\tFDB\tpiano\n"},
+        {"the driver's words of a script entry", "\tFDB\tpattern03, part1, init_part1\n",
+         "\tFDB\tpattern03, part2, $1234\n"},
+        {"a block no position plays", "pattern00:\n",
+         "spare:\n\tFDB\tadsr, twang\n\tFCB\t$0C, $05, $00, $80\npattern00:\n"},
+    };
+    for (const hand_edit& test : cases) {
+        std::string text = demo_source;
+        text.replace(text.find(test.from), test.from.size(), test.to);
+        test_support::write_file(dir / "edited.asm", text);
+        run_result run = toneproof(dir, "--places edited.asm demo.mod");
+        EXPECT_EQ(run.status, 0) << test.name << ": " << run.errors;
+        EXPECT_EQ(run.output, toneproof(dir, "--places demo.asm demo.mod").output) << test.name;
+    }
+}
+
 // --max-bytes and --strict for builds: 3 above the size, 4 for losses, 3
 // when both apply; the proof, or standard error with a table, says by how much.
 TEST(ToneproofStatuses, OverTheSizeOrLossyAsABuildAsks)
@@ -306,7 +395,9 @@ TEST(ToneproofStatuses, OverTheSizeOrLossyAsABuildAsks)
         {"--max-bytes 634", 3, "  Over --max-bytes 634 by 1 byte.\n"},
         {"--sizes --max-bytes 600", 3, "Toneproof: demo.asm: Over --max-bytes 600 by 35 bytes.\n"},
         {"--strict", 4, "  Notes below C-3 (not drums), played two octaves up: 1\n"},
+        {"--strict", 4, "Toneproof: --strict: 20 fourth channel, 1 too low, 47 moved voice\n"},
         {"--strict --max-bytes 100", 3, "  Over --max-bytes 100 by 535 bytes.\n"},
+        {"--strict --max-bytes 100", 3, "Toneproof: --strict: 20 fourth channel, 1 too low, 47 moved voice\n"},
     };
     for (const asked& test : cases) {
         run_result run = toneproof(dir, test.options + " demo.asm demo.mod");
@@ -340,7 +431,10 @@ TEST(ToneproofPrefix, TwoPrefixedSongsAssembleIntoOneGame)
     // bytes, under the prefixed labels.
     run_result sizes = toneproof(dir, "--sizes demo.asm demo.mod"), copy_sizes = toneproof(dir, "--sizes title.asm");
     ASSERT_EQ(copy_sizes.status, 0) << copy_sizes.errors;
-    EXPECT_EQ(copy_sizes.output, std::regex_replace(sizes.output, std::regex("\n(pattern)"), "\ntitle_$1"));
+    EXPECT_EQ(copy_sizes.output, std::regex_replace(sizes.output, std::regex("\n(script|pattern)"), "\ntitle_$1"));
+    run_result copy_proof = toneproof(dir, "title.asm");
+    EXPECT_NE(copy_proof.output.find("\n  title_script         30\n  title_pattern00     151\n"), std::string::npos)
+        << copy_proof.output;
 
     if (!assembler::available())
         GTEST_SKIP() << "dasm is not installed";

@@ -220,6 +220,13 @@ TEST(ToneproofCommandLine, WhatItCannotTakeIsAUsageError)
         {"--prefix t_ a.asm", "--prefix and --output go together"},
         {"--prefix t_ --output b.asm --loops 1 a.asm", "--prefix and --output take the music source alone, with no other option"},
         {"--prefix t_ --output b.asm a.asm a.mod", "--prefix and --output take the music source alone, with no other option"},
+        {"--wav a.wav --wav b.wav a.asm", "--wav given twice: give each option once"},
+        {"--loops=1 a.asm --loops 1", "--loops given twice: give each option once"},
+        {"--strict --strict a.asm a.mod", "--strict given twice: give each option once"},
+        {"--events a.asm --events", "--events given twice: give each option once"},
+        {"--prefix t_ --output b.asm --prefix u_ a.asm", "--prefix given twice: give each option once"},
+        {"--help --help", "--help given twice: give each option once"},
+        {"--fast=1 a.asm", "unknown option --fast"},
     };
     temp_dir dir;
     for (const usage& test : cases) {
