@@ -24,6 +24,7 @@
 namespace {
 
 constexpr int places_shown = 5;
+constexpr std::size_t printed_piece = 1 << 16;  // bytes of a table's lines printed at once
 
 [[noreturn]] void fail_printing(int error_number)
 {
@@ -247,20 +248,27 @@ void write_proof(const music_source& source, const song_play& play, const option
         print("\n" + losses_section(*losses, given));
 }
 
+// The lines go out some tens of kilobytes at a time.
 void write_events(const music_source& source)
 {
-    print("frame\tposition\tpattern\trow\tvoice\tbyte\tplays\n");
+    std::string text = "frame\tposition\tpattern\trow\tvoice\tbyte\tplays\n";
     for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
          next_played_row(source, at)) {
         const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
         const driver_row& row = row_played(source, at);
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "%lld\t%d\t", at.frame, at.position);
         for (int voice = 0; voice < row.note_count; ++voice) {
-            char byte[4];
-            std::snprintf(byte, sizeof byte, "%02X", row.notes[voice]);
-            print(number(at.frame) + "\t" + number(at.position) + "\t" + block.label + "\t" + number(at.row) + "\t" +
-                  number(voice) + "\t" + byte + "\t" + what_plays(row.notes[voice]) + "\n");
+            char rest[32];
+            std::snprintf(rest, sizeof rest, "\t%d\t%d\t%02X\t", at.row, voice, row.notes[voice]);
+            text.append(numbers).append(block.label).append(rest).append(what_plays(row.notes[voice])) += '\n';
+        }
+        if (text.size() >= printed_piece) {
+            print(text);
+            text.clear();
         }
     }
+    print(text);
 }
 
 void write_sizes(const music_source& source)
