@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -157,10 +158,11 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
     // /dev/full): what was written of it is removed, and so is the old file
     // of that name it replaced.
     SKIP_UNLESS(test_support::can_trace(), "strace is not installed or may not trace here");
-    for (const std::string output : {"song.wav", "copy.asm"}) {
+    const std::pair<std::string, std::string> written[] = {{"song.wav", "--wav song.wav song.asm"},
+                                                            {"copy.asm", "--prefix x_ --output copy.asm song.asm"}};
+    for (const auto& [output, arguments] : written) {
         test_support::write_file(dir / output, std::string("an old file\n"));
         std::string path = (std::filesystem::canonical(dir.path) / output).string();
-        std::string arguments = output == "song.wav" ? "--wav song.wav song.asm" : "--prefix x_ --output copy.asm song.asm";
         run_result full = test_support::run_in(
             dir, test_support::with_injected_fault(test_support::launch(TONEPROOF_PROGRAM) + " " + arguments,
                                                    "write:error=ENOSPC -P " + test_support::quote(path)));
@@ -180,8 +182,8 @@ TEST(ToneproofPreview, AClosedOutputPipeEndsTheRunSilently)
     test_support::write_file(dir / "song.asm", hand_written("\tFCB\t$0C, $02\n"));
     for (const std::string arguments :
          {"song.asm", "--events song.asm", "--sizes song.asm", "--help", "--wav song.wav --loops 1 song.asm"}) {
-        int status =
-            test_support::run_with_closed_output(dir, "{ " + toneproof_command() + " " + arguments + " 2> errors.txt; }");
+        std::string command = toneproof_command() + " " + arguments + " 2> errors.txt";
+        int status = test_support::run_with_closed_output(dir, "{ " + command + "; }");
         EXPECT_EQ(status, 32) << arguments;
         EXPECT_EQ(read_file(dir / "errors.txt"), "") << arguments;
         EXPECT_FALSE(test_support::file_exists(dir / "song.wav")) << arguments;
