@@ -623,7 +623,12 @@ music_source read_music_source(const std::string& path)
         std::fclose(file);
         refuse(exit_refused, path, 0, std::strerror(EISDIR));
     }
+    // A file's size, when it has one, is what the text takes: read whole
+    // without growing it step by step.
     std::string text;
+    file_facts facts = look_up_open_file(file);
+    if (facts.regular && facts.size > 0)
+        text.reserve(static_cast<std::size_t>(std::min<std::int64_t>(facts.size, largest_music_source + 1)));
     char chunk[65536];
     std::size_t count;
     errno = 0;

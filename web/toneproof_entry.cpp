@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -120,6 +121,8 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
                   "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
     } catch (const refusal& refused) {
         picture = "{\"refused\":" + json_text(refusal_text(refused)) + "}";
+    } catch (const std::bad_alloc&) {
+        picture = "{\"refused\":\"Toneproof: out of memory\"}";
     }
     return picture.c_str();
 }
