@@ -1,6 +1,5 @@
 #include "run_sequence.h"
 
-#include "io_failure.h"
 #include "module_comparison.h"
 #include "music_source.h"
 #include "options.h"
@@ -11,10 +10,8 @@
 #include "song_play.h"
 #include "wav_preview.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <new>
 
