@@ -1,13 +1,12 @@
 // Any bytes as a music source: Toneproof's reader either refuses them, with
 // status 2 and a line the text has, or reads them into a song that plays.
 // A song it reads must read again the same once every symbol it defines has
-// a prefix: the same blocks with the same bytes and sizes, the same events.
+// a prefix: the same blocks with the same bytes and sizes, the same play.
 // A crash, a hang, a memory error or undefined behaviour is a finding.
 
 #include "fuzz_support.h"
 #include "music_source.h"
 #include "prefixed_copy.h"
-#include "proof_writer.h"
 #include "refusal.h"
 #include "song_play.h"
 #include "wav_preview.h"
@@ -32,10 +31,9 @@ void check_read_again(const music_source& source)
     for (std::size_t index = 0; index < source.blocks.size(); ++index)
         require(again.blocks[index].label == "p_" + source.blocks[index].label &&
                 again.blocks[index].bytes == source.blocks[index].bytes);
-    std::string events = events_text(source, play_song(source));
-    std::string prefixed_events = events_text(again, play_song(again));
-    require(std::count(events.begin(), events.end(), '\n') ==
-            std::count(prefixed_events.begin(), prefixed_events.end(), '\n'));
+    song_play play = play_song(source), prefixed_play = play_song(again);
+    require(play.rows == prefixed_play.rows && play.pass_frames == prefixed_play.pass_frames &&
+            play.loop_frames == prefixed_play.loop_frames);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "file_system.h"
 
+#include <cerrno>
 #include <sys/stat.h>
 
 #ifdef _WIN32
@@ -133,4 +134,14 @@ bool remove_regular_file(const char* path)
     const char* file = realpath(path, named) != nullptr ? named : path;
     return std::remove(file) == 0;
 #endif
+}
+
+bool is_closed_pipe(int error_number)
+{
+#ifdef _WIN32
+    DWORD system_error = GetLastError();
+    if (system_error == ERROR_BROKEN_PIPE || system_error == ERROR_NO_DATA || system_error == ERROR_PIPE_NOT_CONNECTED)
+        return true;
+#endif
+    return error_number == EPIPE;
 }

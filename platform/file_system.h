@@ -1,7 +1,7 @@
 #pragma once
 // What both programs ask of the file system, in one place: opening a file by
-// its path, looking a file up, cutting it back and removing it. Paths are
-// given as the command line gave them.
+// its path, looking a file up, cutting it back and removing it, and telling
+// a closed pipe. Paths are given as the command line gave them.
 
 #include <cstdint>
 #include <cstdio>
@@ -26,3 +26,9 @@ bool cut_file(const char* path, std::int64_t length);
 // Removes the ordinary file the path names, following a symbolic link to it;
 // a device or a folder stays. True when a file was removed.
 bool remove_regular_file(const char* path);
+
+// Whether the write that just failed with this error number failed because
+// the reader of a pipe has gone (as after "| head -1"). EPIPE; Windows' C
+// runtime may report such a write as EINVAL, while the system itself still
+// tells a broken or closed pipe.
+bool is_closed_pipe(int error_number);

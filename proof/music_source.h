@@ -48,10 +48,17 @@ struct pattern_block {
     bool named_by_script;          // some script entry names it, played or not
 };
 
+// A word of the music source's text, where it stands; its text is not
+// copied, since a song may have tens of thousands of script entries.
+struct text_span {
+    std::size_t offset;  // from the start of the text
+    std::size_t length;
+};
+
 struct script_entry {
-    std::string pattern;   // the label of its block
-    std::string words[2];  // the driver's two words, as written
-    int block;             // the block it names, an index into blocks
+    text_span pattern;   // the label of its block
+    text_span words[2];  // the driver's two words, as written
+    int block;           // the block it names, an index into blocks
     int line;
 };
 
@@ -59,7 +66,7 @@ struct script_entry {
 // word uses.
 struct name_place {
     std::size_t offset;  // from the start of the text
-    std::string name;
+    std::size_t length;
     bool defined_here;   // the file defines a symbol of that name
 };
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <map>
+#include <string_view>
 
 // A line is read in three fields: an optional label (in the first column, or
 // anywhere when a colon follows it), a directive, then its values separated
@@ -45,16 +46,17 @@ constexpr int script_words = 3;
 
 enum directive { no_directive, equ_directive, fcb_directive, fdb_directive };
 
+// The reader's texts are views of the file's text, never copies: a song of
+// thousands of lines keeps no line, label or value twice.
 struct value {
     bool is_name;
-    std::string name;  // when it is a name
-    unsigned number;   // when it is a number
+    std::string_view text;  // as written: the name, when it is one
+    unsigned number;        // when it is a number
     std::size_t offset;
-    std::string text;  // as written
 };
 
 struct statement {
-    std::string label;
+    std::string_view label;
     std::size_t label_offset;
     directive kind;
     std::vector<value> values;
@@ -65,8 +67,8 @@ struct statement {
 struct reading {
     music_source source;
     int line;
-    std::map<std::string, int> defined;  // every label and equate, with its line
-    std::map<std::string, int> block_of; // label to block index
+    std::map<std::string, int, std::less<>> defined;  // every label and equate, with its line
+    std::map<std::string, int, std::less<>> block_of; // label to block index
     std::string prefix;                  // before the driver's names: "" but in a prefixed copy
     bool has_song_length;
     bool has_loop_position;
@@ -120,7 +122,7 @@ bool continues_name(char character)
     return starts_name(character) || (character >= '0' && character <= '9') || character == '.';
 }
 
-bool same_word(const std::string& word, const char* directive_name)
+bool same_word(std::string_view word, const char* directive_name)
 {
     if (word.size() != std::strlen(directive_name))
         return false;
@@ -130,7 +132,7 @@ bool same_word(const std::string& word, const char* directive_name)
     return true;
 }
 
-directive directive_of(const std::string& word)
+directive directive_of(std::string_view word)
 {
     if (same_word(word, "fcb"))
         return fcb_directive;
@@ -143,7 +145,7 @@ directive directive_of(const std::string& word)
 
 // "$" hexadecimal, "%" binary, or decimal digits; anything above a word is
 // kept as one past it, so the range check says so.
-bool read_number(const std::string& text, unsigned& number)
+bool read_number(std::string_view text, unsigned& number)
 {
     unsigned base = 10;
     std::size_t first = 0;
@@ -176,37 +178,37 @@ bool read_number(const std::string& text, unsigned& number)
     return true;
 }
 
-value read_value(const std::string& line, std::size_t begin, std::size_t end, std::size_t line_offset)
+value read_value(std::string_view line, std::size_t begin, std::size_t end, std::size_t line_offset)
 {
     while (begin < end && is_blank(line[begin]))
         ++begin;
     while (end > begin && is_blank(line[end - 1]))
         --end;
-    std::string text = line.substr(begin, end - begin);
-    value read{false, "", 0, line_offset + begin, text};
+    std::string_view text = line.substr(begin, end - begin);
+    value read{false, text, 0, line_offset + begin};
     if (text.empty())
         refuse_line("a value is missing between two commas, or after the last");
     if (starts_name(text[0])) {
         for (char character : text)
             if (!continues_name(character))
-                refuse_line("\"" + text + "\" is neither a number nor a name");
+                refuse_line("\"" + std::string(text) + "\" is neither a number nor a name");
         read.is_name = true;
-        read.name = text;
         return read;
     }
     if (!read_number(text, read.number))
-        refuse_line("\"" + text + "\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name");
+        refuse_line("\"" + std::string(text) +
+                    "\" is neither a number ($hex, %binary or decimal) nor, in an FDB, a name");
     return read;
 }
 
-std::size_t skip_blanks(const std::string& line, std::size_t at_column)
+std::size_t skip_blanks(std::string_view line, std::size_t at_column)
 {
     while (at_column < line.size() && is_blank(line[at_column]))
         ++at_column;
     return at_column;
 }
 
-std::size_t name_end(const std::string& line, std::size_t begin)
+std::size_t name_end(std::string_view line, std::size_t begin)
 {
     std::size_t end = begin;
     while (end < line.size() && continues_name(line[end]))
@@ -215,15 +217,15 @@ std::size_t name_end(const std::string& line, std::size_t begin)
 }
 
 // One line, its comment cut off, in its three fields.
-statement read_statement(std::string line, std::size_t line_offset)
+statement read_statement(std::string_view line, std::size_t line_offset)
 {
     statement read{"", 0, no_directive, {}, at.line};
     std::size_t first = skip_blanks(line, 0);
     if (first < line.size() && line[first] == '*')
         return read;
     std::size_t comment = line.find(';');
-    if (comment != std::string::npos)
-        line.erase(comment);
+    if (comment != std::string_view::npos)
+        line = line.substr(0, comment);
     std::size_t column = 0;
     if (!line.empty() && !is_blank(line[0])) {
         if (!starts_name(line[0]))
@@ -238,7 +240,7 @@ statement read_statement(std::string line, std::size_t line_offset)
     if (column == line.size())
         return read;
     std::size_t word_end = name_end(line, column);
-    std::string word = line.substr(column, word_end - column);
+    std::string_view word = line.substr(column, word_end - column);
     // An indented label: "  script:", or a name before EQU.
     std::size_t after_word = skip_blanks(line, word_end);
     bool colon_follows = word_end < line.size() && line[word_end] == ':';
@@ -255,16 +257,16 @@ statement read_statement(std::string line, std::size_t line_offset)
     }
     read.kind = directive_of(word);
     if (read.kind == no_directive)
-        refuse_line("cannot read this line: \"" + (word.empty() ? line.substr(column, 12) : word) +
+        refuse_line("cannot read this line: \"" + std::string(word.empty() ? line.substr(column, 12) : word) +
                     "\" is no directive of a music source (FCB, FDB, EQU)");
     if (word_end < line.size() && !is_blank(line[word_end]))
-        refuse_line("cannot read this line: a blank follows " + word);
+        refuse_line("cannot read this line: a blank follows " + std::string(word));
     column = skip_blanks(line, word_end);
     if (column == line.size())
-        refuse_line(word + " without a value");
+        refuse_line(std::string(word) + " without a value");
     for (std::size_t begin = column;;) {
         std::size_t comma = line.find(',', begin);
-        std::size_t end = comma == std::string::npos ? line.size() : comma;
+        std::size_t end = comma == std::string_view::npos ? line.size() : comma;
         std::size_t inner = skip_blanks(line, begin);
         std::size_t last = end;
         while (last > inner && is_blank(line[last - 1]))
@@ -273,21 +275,21 @@ statement read_statement(std::string line, std::size_t line_offset)
         if (std::find_if(line.begin() + static_cast<std::ptrdiff_t>(inner), value_end, is_blank) != value_end)
             refuse_line("cannot read this line: values are separated by commas");
         read.values.push_back(read_value(line, begin, end, line_offset));
-        if (comma == std::string::npos)
+        if (comma == std::string_view::npos)
             break;
         begin = comma + 1;
     }
     return read;
 }
 
-void define(const std::string& label, std::size_t offset)
+void define(std::string_view label, std::size_t offset)
 {
     auto earlier = at.defined.find(label);
     if (earlier != at.defined.end())
-        refuse_line("the label " + label + " is defined twice (first on line " + std::to_string(earlier->second) +
-                    ")");
-    at.defined[label] = at.line;
-    at.source.names.push_back({offset, label, true});
+        refuse_line("the label " + std::string(label) + " is defined twice (first on line " +
+                    std::to_string(earlier->second) + ")");
+    at.defined.emplace(label, at.line);
+    at.source.names.push_back({offset, label.size(), true});
 }
 
 void check_note_byte(std::uint8_t byte)
@@ -383,16 +385,15 @@ void read_equate(const statement& line)
 }
 
 // An FDB word: a name, whose place is kept for the prefix, or a number
-// that fits a word. Its text as written.
-std::string read_word(const value& word)
+// that fits a word.
+void read_word(const value& word)
 {
     if (word.is_name) {
-        at.source.names.push_back({word.offset, word.name, false});
-        return word.name;
+        at.source.names.push_back({word.offset, word.text.size(), false});
+        return;
     }
     if (word.number > largest_word)
         refuse_line("the value is above $FFFF");
-    return std::to_string(word.number);
 }
 
 void read_script_words(const statement& line)
@@ -426,17 +427,19 @@ void read_block_data(const statement& line)
     if (line.kind == fdb_directive) {
         if (at.envelopes_read + static_cast<int>(line.values.size()) > envelope_count)
             refuse_line("a block holds two FDB words, its envelopes, then FCB bytes");
-        for (const value& word : line.values)
-            block.envelopes[at.envelopes_read++] = read_word(word);
+        for (const value& word : line.values) {
+            read_word(word);
+            block.envelopes[at.envelopes_read++] = word.is_name ? std::string(word.text) : std::to_string(word.number);
+        }
         return;
     }
     if (at.envelopes_read < envelope_count)
         refuse_line("a block starts with two FDB words, its envelopes, before its FCB bytes");
     for (const value& byte : line.values) {
         if (byte.is_name)
-            refuse_line("\"" + byte.name + "\" is no number: FCB holds bytes");
+            refuse_line("\"" + std::string(byte.text) + "\" is no number: FCB holds bytes");
         if (byte.number > largest_byte)
-            refuse_line("the value " + byte.text + " is above 255: FCB holds bytes");
+            refuse_line("the value " + std::string(byte.text) + " is above 255: FCB holds bytes");
         read_row_byte(static_cast<std::uint8_t>(byte.number));
     }
 }
@@ -478,15 +481,16 @@ void resolve_script()
         const value& pattern = at.script_words[word];
         if (!pattern.is_name)
             refuse_file(line, "a script entry names its pattern by its label");
-        auto block = at.block_of.find(pattern.name);
+        auto block = at.block_of.find(pattern.text);
+        std::string name(pattern.text);
         if (block == at.block_of.end())
-            refuse_file(line, at.defined.count(pattern.name) != 0
-                                  ? "the script entry names " + pattern.name + ", which holds no pattern block"
-                                  : "the script entry names " + pattern.name + ", which the file does not define");
-        script_entry entry{pattern.name, {}, block->second, line};
+            refuse_file(line, at.defined.count(pattern.text) != 0
+                                  ? "the script entry names " + name + ", which holds no pattern block"
+                                  : "the script entry names " + name + ", which the file does not define");
+        script_entry entry{{pattern.offset, pattern.text.size()}, {}, block->second, line};
         for (int index = 0; index < 2; ++index) {
             const value& word_value = at.script_words[word + 1 + static_cast<std::size_t>(index)];
-            entry.words[index] = word_value.is_name ? word_value.name : std::to_string(word_value.number);
+            entry.words[index] = {word_value.offset, word_value.text.size()};
         }
         at.source.blocks[static_cast<std::size_t>(block->second)].named_by_script = true;
         at.source.script.push_back(entry);
@@ -529,21 +533,22 @@ void check_played_rows()
 // Names the file defines are marked as such wherever they stand.
 void mark_defined_names()
 {
+    std::string_view text = at.source.text;
     for (name_place& place : at.source.names)
-        place.defined_here = at.defined.count(place.name) != 0;
+        place.defined_here = at.defined.count(text.substr(place.offset, place.length)) != 0;
 }
 
 // The line that starts at line_start, without its line end; where the next starts.
-std::string line_at(const std::string& text, std::size_t line_start, std::size_t& next_start)
+std::string_view line_at(std::string_view text, std::size_t line_start, std::size_t& next_start)
 {
     std::size_t line_end = text.find('\n', line_start);
-    if (line_end == std::string::npos)
+    if (line_end == std::string_view::npos)
         line_end = text.size();
     next_start = line_end + 1;
-    std::string line = text.substr(line_start, line_end - line_start);
+    std::string_view line = text.substr(line_start, line_end - line_start);
     if (!line.empty() && line.back() == '\r')
-        line.pop_back();
-    if (line.find('\0') != std::string::npos)
+        line.remove_suffix(1);
+    if (line.find('\0') != std::string_view::npos)
         refuse_line("cannot read this line: it holds a NUL byte (is this a music source?)");
     return line;
 }
@@ -619,7 +624,12 @@ music_source read_music_source(const std::string& path)
         std::fclose(file);
         refuse(exit_refused, path, 0, std::strerror(EISDIR));
     }
+    // A file's size, when it has one, is what the text takes: read whole
+    // without growing it step by step.
     std::string text;
+    file_facts facts = look_up_open_file(file);
+    if (facts.regular && facts.size > 0)
+        text.reserve(static_cast<std::size_t>(std::min<std::int64_t>(facts.size, largest_music_source + 1)));
     char chunk[65536];
     std::size_t count;
     errno = 0;

@@ -24,8 +24,17 @@ void write_prefixed_copy(const music_source& source, const std::string& prefix, 
 {
     if (same_file(path.c_str(), source.path.c_str()))
         refuse(exit_refused, path, 0, "the copy would overwrite the music source itself; name another file");
-    std::string copy = prefixed_text(source, prefix);
+    // Written as it is made, piece by piece between the names: the text is
+    // not held twice.
     written_file file = create_written_file(path);
-    write_bytes(file, copy.data(), copy.size());
+    std::size_t copied = 0;
+    for (const name_place& name : source.names) {
+        if (!name.defined_here)
+            continue;
+        write_bytes(file, source.text.data() + copied, name.offset - copied);
+        write_bytes(file, prefix.data(), prefix.size());
+        copied = name.offset;
+    }
+    write_bytes(file, source.text.data() + copied, source.text.size() - copied);
     finish_written_file(file);
 }

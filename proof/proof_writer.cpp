@@ -1,6 +1,12 @@
 #include "proof_writer.h"
 
+#include "file_system.h"
+#include "io_failure.h"
+#include "refusal.h"
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <utility>
 
@@ -18,6 +24,14 @@
 namespace {
 
 constexpr int places_shown = 5;
+constexpr std::size_t printed_piece = 1 << 16;  // bytes of a table's lines printed at once
+
+[[noreturn]] void fail_printing(int error_number)
+{
+    if (is_closed_pipe(error_number))
+        refuse(exit_closed_output, "standard output", 0, "");
+    refuse(exit_refused, "standard output", 0, std::strerror(error_number));
+}
 
 std::string line(const std::string& text)
 {
@@ -57,7 +71,7 @@ std::string song_section(const music_source& source, const song_play& play, cons
     for (bool is_played : played)
         played_count += is_played ? 1 : 0;
     text += line("  Patterns played: " + number(played_count) + (labels.empty() ? "" : " (" + labels + ")"));
-    text += line("  One pass: " + plural(static_cast<long long>(play.rows.size()), "row", "rows") + ", " +
+    text += line("  One pass: " + plural(play.rows, "row", "rows") + ", " +
                  plural(play.pass_frames, "frame", "frames") + ", " + seconds(play.pass_frames, given.frames_per_second) +
                  " at " + number(given.frames_per_second) + " frames a second");
     if (given.loops > 0) {
@@ -68,7 +82,7 @@ std::string song_section(const music_source& source, const song_play& play, cons
     return text;
 }
 
-std::string sizes_section(const music_source& source, const options& given)
+void print_sizes_section(const music_source& source, const options& given)
 {
     std::size_t width = source.script_label.size();  // "script" at the shortest, longer than "total"
     for (const pattern_block& block : source.blocks)
@@ -78,11 +92,11 @@ std::string sizes_section(const music_source& source, const options& given)
         std::snprintf(text, sizeof text, "%8lld", bytes);
         return line("  " + name + std::string(width - name.size(), ' ') + text);
     };
-    std::string text = line("Bytes, as the assembler lays them out");
-    text += size_line(source.script_label, script_size(source));
+    print(line("Bytes, as the assembler lays them out"));
+    print(size_line(source.script_label, script_size(source)));
     for (const pattern_block& block : source.blocks)
-        text += size_line(block.label, block_size(block));
-    text += size_line("total", total_size(source));
+        print(size_line(block.label, block_size(block)));
+    std::string text = size_line("total", total_size(source));
     if (given.max_bytes >= 0) {
         long long over = total_size(source) - given.max_bytes;
         text += line(over > 0 ? "  " + over_max_bytes(source, given.max_bytes)
@@ -105,6 +119,8 @@ std::string sizes_section(const music_source& source, const options& given)
             labels += (labels.empty() ? "" : ", ") + source.blocks[member].label;
         text += line("  Alike, bytes and envelope words: " + labels + "; one block for them would save " +
                      plural(static_cast<long long>(group.size() - 1) * block_size(block), "byte", "bytes") + ".");
+        print(text);
+        text.clear();
     }
     std::vector<bool> played(source.blocks.size(), false);
     for (int position = 0; position < source.song_length; ++position)
@@ -113,17 +129,17 @@ std::string sizes_section(const music_source& source, const options& given)
         if (!played[index])
             text += line("  Never played: " + source.blocks[index].label + " (" +
                          plural(block_size(source.blocks[index]), "byte", "bytes") + ").");
-    return text;
+    print(text);
 }
 
-std::string notes_section(const music_source& source, const song_play& play)
+std::string notes_section(const music_source& source)
 {
     long long notes[driver_voice_count] = {};
     std::map<std::string, long long> drums;
     long long empty_rows = 0;
-    for (const played_row& at : play.rows) {
-        const driver_row& row =
-            source.blocks[static_cast<std::size_t>(at.block)].rows[static_cast<std::size_t>(at.row)];
+    for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
+         next_played_row(source, at)) {
+        const driver_row& row = row_played(source, at);
         empty_rows += row.note_count == 0 ? 1 : 0;
         for (int voice = 0; voice < row.note_count; ++voice) {
             if (is_drum(row.notes[voice]))
@@ -213,51 +229,71 @@ std::string over_max_bytes(const music_source& source, long long max_bytes)
            plural(total_size(source) - max_bytes, "byte", "bytes") + ".";
 }
 
-std::string proof_text(const music_source& source, const song_play& play, const options& given,
-                       const module_losses* losses)
+void print(const std::string& text)
 {
-    std::string text = line("Toneproof " TONEWRIGHT_VERSION ": " + source.path +
-                            (given.module.empty() ? "" : ", compared with " + given.module));
-    text += line("Positions, rows and voices count from 0.");
-    text += "\n" + song_section(source, play, given);
-    text += "\n" + sizes_section(source, given);
-    text += "\n" + notes_section(source, play);
-    if (losses != nullptr)
-        text += "\n" + losses_section(*losses, given);
-    return text;
+    errno = 0;
+    if (std::fwrite(text.data(), 1, text.size(), stdout) != text.size() || std::ferror(stdout))
+        fail_printing(last_error_number());
 }
 
-std::string events_text(const music_source& source, const song_play& play)
+void finish_printing()
+{
+    errno = 0;
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+        fail_printing(last_error_number());
+}
+
+void write_proof(const music_source& source, const song_play& play, const options& given,
+                 const module_losses* losses)
+{
+    print(line("Toneproof " TONEWRIGHT_VERSION ": " + source.path +
+               (given.module.empty() ? "" : ", compared with " + given.module)));
+    print(line("Positions, rows and voices count from 0."));
+    print("\n" + song_section(source, play, given));
+    print("\n");
+    print_sizes_section(source, given);
+    print("\n" + notes_section(source));
+    if (losses != nullptr)
+        print("\n" + losses_section(*losses, given));
+}
+
+// The lines go out some tens of kilobytes at a time.
+void write_events(const music_source& source)
 {
     std::string text = "frame\tposition\tpattern\trow\tvoice\tbyte\tplays\n";
-    for (const played_row& at : play.rows) {
+    for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
+         next_played_row(source, at)) {
         const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
-        const driver_row& row = block.rows[static_cast<std::size_t>(at.row)];
+        const driver_row& row = row_played(source, at);
+        char numbers[64];
+        std::snprintf(numbers, sizeof numbers, "%lld\t%d\t", at.frame, at.position);
         for (int voice = 0; voice < row.note_count; ++voice) {
-            char byte[4];
-            std::snprintf(byte, sizeof byte, "%02X", row.notes[voice]);
-            text += number(at.frame) + "\t" + number(at.position) + "\t" + block.label + "\t" + number(at.row) + "\t" +
-                    number(voice) + "\t" + byte + "\t" + what_plays(row.notes[voice]) + "\n";
+            char rest[32];
+            std::snprintf(rest, sizeof rest, "\t%d\t%d\t%02X\t", at.row, voice, row.notes[voice]);
+            text.append(numbers).append(block.label).append(rest).append(what_plays(row.notes[voice])) += '\n';
+        }
+        if (text.size() >= printed_piece) {
+            print(text);
+            text.clear();
         }
     }
-    return text;
+    print(text);
 }
 
-std::string sizes_text(const music_source& source)
+void write_sizes(const music_source& source)
 {
-    std::string text = "block\tbytes\n";
-    text += source.script_label + "\t" + number(script_size(source)) + "\n";
+    print("block\tbytes\n");
+    print(source.script_label + "\t" + number(script_size(source)) + "\n");
     for (const pattern_block& block : source.blocks)
-        text += block.label + "\t" + number(block_size(block)) + "\n";
-    return text + "total\t" + number(total_size(source)) + "\n";
+        print(block.label + "\t" + number(block_size(block)) + "\n");
+    print("total\t" + number(total_size(source)) + "\n");
 }
 
-std::string places_text(const module_losses& losses)
+void write_places(const module_losses& losses)
 {
-    std::string text = "kind\tposition\tpattern\trow\tchannel\n";
+    print("kind\tposition\tpattern\trow\tchannel\n");
     for (const loss_list& list : losses.lists)
         for (const place& at : list.places)
-            text += loss_name(list) + "\t" + number(at.position) + "\t" + number(at.pattern) + "\t" + number(at.row) +
-                    "\t" + (at.channel < 0 ? std::string("") : number(at.channel)) + "\n";
-    return text;
+            print(loss_name(list) + "\t" + number(at.position) + "\t" + number(at.pattern) + "\t" + number(at.row) +
+                  "\t" + (at.channel < 0 ? std::string("") : number(at.channel)) + "\n");
 }

@@ -10,19 +10,31 @@
 
 #include <string>
 
+// Each is printed piece by piece as it is made, never whole in memory: a
+// song may play millions of notes.
+
+// Standard output, a piece at a time. A piece that cannot be written ends
+// the run: when the reader has gone (a closed pipe) at once and silently,
+// with status 32; on any other failure (a full disk) as a refusal of
+// standard output (status 2).
+void print(const std::string& text);
+
+// Pushes out what standard output still holds, checked as above.
+void finish_printing();
+
 // The proof: the song, its bytes, its notes and, given the module, what the
 // driver does not get. losses is null without a module.
-std::string proof_text(const music_source& source, const song_play& play, const options& given,
-                       const module_losses* losses);
+void write_proof(const music_source& source, const song_play& play, const options& given,
+                 const module_losses* losses);
 
 // frame, position, pattern, row, voice, byte, plays: one line per note byte of one pass.
-std::string events_text(const music_source& source, const song_play& play);
+void write_events(const music_source& source);
 
 // block, bytes: the script, each block in file order, then the total.
-std::string sizes_text(const music_source& source);
+void write_sizes(const music_source& source);
 
 // kind, position, pattern, row, channel: every place, kind by kind.
-std::string places_text(const module_losses& losses);
+void write_places(const module_losses& losses);
 
 // "Over --max-bytes N by M bytes." when the music is larger.
 std::string over_max_bytes(const music_source& source, long long max_bytes);

@@ -1,6 +1,5 @@
 #include "run_sequence.h"
 
-#include "io_failure.h"
 #include "module_comparison.h"
 #include "music_source.h"
 #include "options.h"
@@ -11,33 +10,24 @@
 #include "song_play.h"
 #include "wav_preview.h"
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
-#include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
-
-// Standard output that cannot be written, a full disk or a closed pipe,
-// fails the run like any file that cannot be written.
-void print(const std::string& text)
-{
-    errno = 0;
-    std::fwrite(text.data(), 1, text.size(), stdout);
-    if (std::fflush(stdout) != 0 || std::ferror(stdout))
-        refuse(exit_refused, "standard output", 0, std::strerror(last_error_number()));
-}
 
 int run(int argc, char* argv[])
 {
     options given = read_options(argc, argv);
     if (given.help) {
         print(help_text);
+        finish_printing();
         return exit_proved;
     }
     if (given.version) {
         print("Toneproof " TONEWRIGHT_VERSION "\n");
+        finish_printing();
         return exit_proved;
     }
     music_source source = read_music_source(given.music_source);
@@ -60,13 +50,14 @@ int run(int argc, char* argv[])
     }
     // What is printed comes first: a run that cannot print leaves no preview.
     if (given.output == print_proof)
-        print(proof_text(source, play, given, losses.get()));
+        write_proof(source, play, given, losses.get());
     else if (given.output == print_events)
-        print(events_text(source, play));
+        write_events(source);
     else if (given.output == print_sizes)
-        print(sizes_text(source));
+        write_sizes(source);
     else
-        print(places_text(*losses));
+        write_places(*losses);
+    finish_printing();
     if (!given.wav.empty())
         write_wav(source, play, given.frames_per_second, given.loops, given.wav);
     bool over = given.max_bytes >= 0 && total_size(source) > given.max_bytes;
@@ -92,7 +83,11 @@ int run_toneproof(int argc, char* argv[])
     try {
         return run(argc, argv);
     } catch (const refusal& refused) {
-        std::fprintf(stderr, "%s\n", refusal_text(refused).c_str());
+        if (refused.status != exit_closed_output)
+            std::fprintf(stderr, "%s\n", refusal_text(refused).c_str());
         return refused.status;
+    } catch (const std::bad_alloc&) {
+        std::fprintf(stderr, "Toneproof: out of memory\n");
+        return exit_refused;
     }
 }

@@ -5,29 +5,60 @@
 
 #include <cstdio>
 
+namespace {
+
+// From at on, the first position whose block has a row at at.row, or songLength.
+void settle(const music_source& source, played_row& at)
+{
+    for (; at.position < source.song_length; ++at.position, at.row = 0) {
+        at.block = source.script[static_cast<std::size_t>(at.position)].block;
+        if (static_cast<std::size_t>(at.row) < source.blocks[static_cast<std::size_t>(at.block)].rows.size())
+            return;
+    }
+}
+
+}  // namespace
+
+played_row first_played_row(const music_source& source, int position, long long frame)
+{
+    played_row at{frame, position, 0, 0};
+    settle(source, at);
+    return at;
+}
+
+const driver_row& row_played(const music_source& source, const played_row& at)
+{
+    return source.blocks[static_cast<std::size_t>(at.block)].rows[static_cast<std::size_t>(at.row)];
+}
+
+void next_played_row(const music_source& source, played_row& at)
+{
+    at.frame += row_played(source, at).speed;
+    ++at.row;
+    settle(source, at);
+}
+
 song_play play_song(const music_source& source)
 {
-    song_play play{{}, 0, 0, 0};
-    long long frame = 0;
-    for (int position = 0; position < source.song_length; ++position) {
-        if (position == source.loop_position)
-            play.loop_start = play.rows.size();
-        int block = source.script[static_cast<std::size_t>(position)].block;
-        const pattern_block& rows_of = source.blocks[static_cast<std::size_t>(block)];
-        for (std::size_t row = 0; row < rows_of.rows.size(); ++row) {
-            play.rows.push_back({frame, position, block, static_cast<int>(row)});
-            frame += rows_of.rows[row].speed;
-            if (position >= source.loop_position)
-                play.loop_frames += rows_of.rows[row].speed;
-        }
+    song_play play{0, 0, 0};
+    played_row at = first_played_row(source, 0, 0);
+    for (; at.position < source.song_length; next_played_row(source, at)) {
+        ++play.rows;
+        if (at.position >= source.loop_position)
+            play.loop_frames += row_played(source, at).speed;
     }
-    play.pass_frames = frame;
+    play.pass_frames = at.frame;
     return play;
 }
 
 long long frames_with_loops(const song_play& play, int loops)
 {
     return play.pass_frames + loops * play.loop_frames;
+}
+
+long long loop_frame(const song_play& play)
+{
+    return play.pass_frames - play.loop_frames;
 }
 
 bool is_drum(std::uint8_t byte)

@@ -144,18 +144,18 @@ void add_voice(synth_voice& voice, std::int16_t* mix, std::size_t count)
 }
 
 // Takes the next row of the song, through its loops; false after the last.
+// A loop starts again at the loop position, its frames after the last row's.
 bool take_next_row(synth& playing)
 {
-    const song_play& play = *playing.play;
-    if (playing.next_row == play.rows.size()) {
-        if (playing.loops_left == 0 || play.loop_start == play.rows.size())
+    const music_source& source = *playing.source;
+    if (playing.next.position == source.song_length) {
+        if (playing.loops_left == 0 || playing.play->loop_frames == 0)
             return false;
         --playing.loops_left;
-        playing.frame_offset += play.loop_frames;
-        playing.next_row = play.loop_start;
+        playing.next = first_played_row(source, source.loop_position, playing.next.frame);
     }
-    playing.pending = play.rows[playing.next_row++];
-    playing.pending.frame += playing.frame_offset;
+    playing.pending = playing.next;
+    next_played_row(source, playing.next);
     return true;
 }
 
@@ -185,6 +185,7 @@ synth start_synth(const music_source& source, const song_play& play, int frames_
     playing.frames_per_second = frames_per_second;
     playing.loops_left = loops;
     playing.end_sample = song_samples(play, frames_per_second, loops);
+    playing.next = first_played_row(source, 0, 0);
     playing.has_pending = take_next_row(playing);
     return playing;
 }
@@ -195,8 +196,7 @@ std::size_t render(synth& playing, std::int16_t* buffer, std::size_t room)
     while (rendered < room && playing.sample < playing.end_sample) {
         while (playing.has_pending &&
                sample_of_frame(playing.pending.frame, playing.frames_per_second) == playing.sample) {
-            const pattern_block& block = playing.source->blocks[static_cast<std::size_t>(playing.pending.block)];
-            const driver_row& row = block.rows[static_cast<std::size_t>(playing.pending.row)];
+            const driver_row& row = row_played(*playing.source, playing.pending);
             for (int note = 0; note < row.note_count; ++note)
                 strike(playing.voices[note], row.notes[note]);
             playing.has_pending = take_next_row(playing);

@@ -38,10 +38,9 @@ struct synth {
     const song_play* play;
     int frames_per_second;
     int loops_left;
-    std::size_t next_row;       // in play->rows
-    long long frame_offset;     // what to add to a row's frame in this pass of the rows
+    played_row next;            // the row after the pending one in this pass, its frame counted from the song's start
     bool has_pending;
-    played_row pending;         // the next row to strike, its frame counted from the song's start
+    played_row pending;         // the next row to strike
     long long sample;           // the next sample to render
     long long end_sample;
     synth_voice voices[driver_voice_count];

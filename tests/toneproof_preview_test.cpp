@@ -5,8 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <filesystem>
+#include <utility>
 
 namespace {
 
@@ -143,11 +146,46 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
         EXPECT_EQ(full.errors, "Toneproof: /dev/full: No space left on device\n") << arguments;
     }
     // The proof comes first: a run that cannot print it leaves no preview.
-    for (const std::string arguments : {"song.asm", "--wav song.wav song.asm"}) {
+    for (const std::string arguments : {"song.asm", "--wav song.wav song.asm", "--events --wav song.wav song.asm"}) {
         std::string command = test_support::launch(TONEPROOF_PROGRAM) + " " + arguments;
         run_result console = test_support::run_in(dir, "{ " + command + " > /dev/full; }");
         EXPECT_EQ(console.status, 2) << arguments;
         EXPECT_EQ(console.errors, "Toneproof: standard output: No space left on device\n") << arguments;
+        EXPECT_FALSE(test_support::file_exists(dir / "song.wav")) << arguments;
+    }
+
+    // A disk that fills while a file is written (a regular file, unlike
+    // /dev/full): what was written of it is removed, and so is the old file
+    // of that name it replaced.
+    SKIP_UNLESS(test_support::can_trace(), "strace is not installed or may not trace here");
+    const std::pair<std::string, std::string> written[] = {{"song.wav", "--wav song.wav song.asm"},
+                                                            {"copy.asm", "--prefix x_ --output copy.asm song.asm"}};
+    for (const auto& [output, arguments] : written) {
+        test_support::write_file(dir / output, std::string("an old file\n"));
+        std::string path = (std::filesystem::canonical(dir.path) / output).string();
+        run_result full = test_support::run_in(
+            dir, test_support::with_injected_fault(test_support::launch(TONEPROOF_PROGRAM) + " " + arguments,
+                                                   "write:error=ENOSPC -P " + test_support::quote(path)));
+        EXPECT_EQ(full.status, 2) << arguments;
+        EXPECT_EQ(full.errors, "Toneproof: " + output + ": " + test_support::error_of(ENOSPC).text + "\n") << arguments;
+        EXPECT_FALSE(test_support::file_exists(dir / output)) << arguments;
+    }
+}
+
+// A reader of standard output that has gone, as after "| head -1", wants
+// nothing more: the run stops at once, says nothing, writes no preview and
+// ends with a broken pipe's error number, 32, as the converter does; on
+// Windows too.
+TEST(ToneproofPreview, AClosedOutputPipeEndsTheRunSilently)
+{
+    temp_dir dir;
+    test_support::write_file(dir / "song.asm", hand_written("\tFCB\t$0C, $02\n"));
+    for (const std::string arguments :
+         {"song.asm", "--events song.asm", "--sizes song.asm", "--help", "--wav song.wav --loops 1 song.asm"}) {
+        std::string command = toneproof_command() + " " + arguments + " 2> errors.txt";
+        int status = test_support::run_with_closed_output(dir, "{ " + command + "; }");
+        EXPECT_EQ(status, 32) << arguments;
+        EXPECT_EQ(read_file(dir / "errors.txt"), "") << arguments;
         EXPECT_FALSE(test_support::file_exists(dir / "song.wav")) << arguments;
     }
 }

@@ -27,6 +27,18 @@ std::string events_of(const std::string& source)
                                                                        : run.output;
 }
 
+// The largest music source read: 16 MiB exactly, its rows first, then
+// comment lines up to the size.
+std::string of_largest_size(const std::string& source)
+{
+    constexpr std::size_t largest = 16u << 20;
+    const std::string comment = "* " + std::string(1021, '-') + "\n";
+    std::string text = source;
+    while (text.size() + comment.size() < largest)
+        text += comment;
+    return text + "*" + std::string(largest - text.size() - 2, '-') + "\n";
+}
+
 TEST(ToneproofReading, EveryFormAnAssemblerTakesIsRead)
 {
     struct form {
@@ -77,6 +89,7 @@ TEST(ToneproofReading, EveryFormAnAssemblerTakesIsRead)
          " FCB $0C,$02,$00,$80\n",
          "0\t0\tt_block\t0\t0\t0C\tC-4\n"},
         {"an empty song, its last line without a line end", "songLength EQU 0\nloopPosition EQU 7\nscript:", ""},
+        {"the largest music source, 16 MiB, read whole", of_largest_size(hand_written("\tFCB\t$0C, $02\n")), c4},
     };
     for (const form& test : cases)
         EXPECT_EQ(events_of(test.source), test.events) << test.name;
@@ -181,6 +194,7 @@ TEST(ToneproofReading, MegabytesAreRefusedQuickly)
         {long_song, "song.asm",
          "Toneproof: song.asm:1: one pass of the song plays 4259775 rows, more than 65536 positions of 64 rows"},
         {std::string(17 << 20, '*'), "song.asm", "Toneproof: song.asm: larger than 16 MiB: no music source is"},
+        {of_largest_size("") + "*", "song.asm", "Toneproof: song.asm: larger than 16 MiB: no music source is"},
         {"", "/dev/zero", "Toneproof: /dev/zero: larger than 16 MiB: no music source is"},
     };
     for (const megabytes& test : cases) {
@@ -192,6 +206,58 @@ TEST(ToneproofReading, MegabytesAreRefusedQuickly)
         run_result run = toneproof(dir, test.path);
         EXPECT_EQ(run.status, 2) << test.refusal;
         EXPECT_EQ(run.errors.rfind(test.refusal, 0), 0u) << run.errors;
+    }
+}
+
+// The largest music source, 16 MiB of rows, is read whole in the memory it
+// needs; with less, the run says so, rather than ending by a signal. (The
+// sanitizers and the emulators take more address space than the limit leaves.)
+TEST(ToneproofReading, TheLargestSourceNeedsItsMemoryAndSaysWhenItLacksIt)
+{
+    SKIP_ON_WINDOWS("Wine's own memory does not fit the shell's limit");
+    if (SANITIZED_BUILD || test_support::programs_are_emulated())
+        GTEST_SKIP() << "the sanitizers and the emulator need more address space than the limit leaves";
+    SKIP_UNLESS(test_support::can_limit_memory(), "the shell cannot limit a program's memory here");
+    std::string rows = "\tFCB\t$0C";
+    for (int row = 0; row < 1000; ++row)
+        rows += row == 0 ? ",1" : ",$0C,1";
+    std::string all_rows;
+    for (int line = 0; line < 2000; ++line)
+        all_rows += rows + "\n";
+    temp_dir dir;
+    test_support::write_file(dir / "song.asm", of_largest_size(hand_written(all_rows)));
+    struct limit {
+        int kib;  // 0: none
+        int status;
+        std::string output;
+        std::string errors;
+    };
+    const limit cases[] = {
+        {0, 0, "block\tbytes\nscript\t6\nblock\t4000006\ntotal\t4000012\n", ""},
+        {32 << 10, 2, "", "Toneproof: out of memory\n"},
+    };
+    for (const limit& test : cases) {
+        std::string command = toneproof_command() + " --sizes song.asm";
+        if (test.kib > 0)
+            command = "sh -c " + quote("ulimit -v " + std::to_string(test.kib) + "; exec " + command);
+        run_result run = test_support::run_in(dir, command);
+        EXPECT_EQ(run.status, test.status) << test.kib;
+        EXPECT_EQ(run.output, test.output) << test.kib;
+        EXPECT_EQ(run.errors, test.errors) << test.kib;
+    }
+}
+
+// Windows' start-up could expand "*" and "?" in an argument into the names
+// that match; every name is taken as it is given instead.
+TEST(ToneproofCommandLine, WildcardsInTheNamesAreTakenAsGiven)
+{
+    temp_dir dir;
+    test_support::write_file(dir / "a.asm", hand_written("\tFCB\t$0C, $02\n"));
+    for (const std::string pattern : {"*.asm", "?.asm"}) {
+        run_result run = toneproof(dir, "--sizes " + quote(pattern));
+        EXPECT_EQ(run.status, 2) << pattern;
+        EXPECT_EQ(run.errors.rfind("Toneproof: " + pattern + ": ", 0), 0u) << run.errors;
+        EXPECT_EQ(run.output, "") << pattern;
     }
 }
 

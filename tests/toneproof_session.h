@@ -16,11 +16,18 @@ namespace toneproof_session {
 using test_support::run_result;
 using test_support::temp_dir;
 
+// The shell words that start Toneproof under test.
+inline std::string toneproof_command()
+{
+    return tonewright_session::on_windows() ? test_support::under_wine(TONEPROOF_WINDOWS_PROGRAM)
+                                            : test_support::launch(TONEPROOF_PROGRAM);
+}
+
 inline run_result toneproof(const temp_dir& dir, const std::string& arguments)
 {
     if (!tonewright_session::on_windows())
-        return test_support::run_in(dir, test_support::launch(TONEPROOF_PROGRAM) + " " + arguments);
-    run_result run = test_support::run_in(dir, test_support::under_wine(TONEPROOF_WINDOWS_PROGRAM) + " " + arguments);
+        return test_support::run_in(dir, toneproof_command() + " " + arguments);
+    run_result run = test_support::run_in(dir, toneproof_command() + " " + arguments);
     run.output = test_support::windows_console_text(run.output);
     run.errors = test_support::windows_console_text(run.errors);
     return run;

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <map>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -77,9 +78,10 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
         std::string rows;
         std::string events;
         std::map<std::pair<int, int>, long long> frame_of;  // position and row
-        for (const played_row& at : play.rows) {
+        for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
+             next_played_row(source, at)) {
             const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
-            const driver_row& row = block.rows[static_cast<std::size_t>(at.row)];
+            const driver_row& row = row_played(source, at);
             frame_of[{at.position, at.row}] = at.frame;
             rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
                     number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
@@ -114,12 +116,13 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
         std::string kinds;
         for (const loss_kind_entry& kind : loss_kinds)
             kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
-        long long loop_frame = play.loop_start < play.rows.size() ? play.rows[play.loop_start].frame : play.pass_frames;
-        picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
+        picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame(play)) +
                   ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"kinds\":[" + kinds +
                   "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
     } catch (const refusal& refused) {
         picture = "{\"refused\":" + json_text(refusal_text(refused)) + "}";
+    } catch (const std::bad_alloc&) {
+        picture = "{\"refused\":\"Toneproof: out of memory\"}";
     }
     return picture.c_str();
 }
