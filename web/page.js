@@ -759,7 +759,8 @@ class ListenView {
     const inputs = [[name, bytes], ...(module ? [[module.name, module.bytes]] : [])];
     const wav = wavName(name, inputs.map(([input]) => input));
     // The names after "--": a music source named -x.asm is no option.
-    const args = ['--frames-per-second', String(this.framesPerSecond()), '--loops', loopInput.value, '--wav', wav,
+    const rate = this.framesPerSecond();
+    const args = ['--frames-per-second', String(rate), '--loops', loopInput.value, '--wav', wav,
       '--', ...inputs.map(([input]) => input)];
     this.result.clear('Proving ' + name + '\u2026');
     this.shown.hidden = true;
@@ -784,7 +785,7 @@ class ListenView {
       this.audioBuffer = null;
       this.result.show(run.consoleText, [(module ? 'Proved ' + name + ' against ' + module.name : 'Proved ' + name) +
         ': play it, look at it below, or download ' + wav + '.'], [[wav, this.wav]]);
-      this.showPicture(run.read, Boolean(module));
+      this.showPicture(run.read, Boolean(module), rate);
     } catch (error) {
       this.result.fail(error);
     }
@@ -792,9 +793,10 @@ class ListenView {
 
   // The picture, and its legend: each kind of place in its colour with its
   // count, what the lanes hold and each drum's mark.
-  showPicture(picture, compared) {
+  showPicture(picture, compared, rate) {
     this.picture = picture;
-    this.layout = lanesOf(picture, this.framesPerSecond(), compared);
+    this.rate = rate;  // the cursor keeps to the rate proved, whatever the field holds meanwhile
+    this.layout = lanesOf(picture, rate, compared);
     this.focus = null;
     const item = (said, colour) => {
       const line = document.createElement('li');
@@ -1187,7 +1189,7 @@ class ListenView {
   followCursor(playing) {
     if (this.playing !== playing)
       return;
-    const played = Math.floor(this.clock() * this.framesPerSecond());
+    const played = Math.floor(this.clock() * this.rate);
     const { frames, loop_frame: loop } = this.picture;
     this.cursorFrame = played < frames || loop >= frames ? Math.min(played, frames)
       : loop + (played - frames) % (frames - loop);

@@ -570,6 +570,11 @@ def plays_and_stops(context):
         browser.wait_for('listenView.audio && listenView.audio.state === "running" && listenView.playing')
         browser.script('listenView.clock = () => 2')
         browser.wait_for('listenView.cursorFrame === 100')
+        # The cursor keeps to the rate proved, whatever the field holds meanwhile.
+        browser.script('frameRateChoice.value = "other"; frameRateOther.disabled = false;'
+                       'frameRateOther.value = "1e1"; listenView.clock = () => 3')
+        browser.wait_for('listenView.cursorFrame === 150')
+        browser.script('frameRateChoice.value = "50"; frameRateOther.disabled = true; frameRateOther.value = "50"')
         # Past one pass of the demo's 640 frames the song goes on from its loop, position 1 at frame 128.
         browser.script('listenView.clock = () => 13.5')
         browser.wait_for('listenView.cursorFrame === 128 + (675 - 640)')
