@@ -519,10 +519,13 @@ const PCM_SCALE = 32768;        // 16-bit samples to Web Audio's -1 to 1
 // The canvas, in CSS pixels from the top: the ruler of positions and rows,
 // the three voices, the fourth channel, then one band per kind of place.
 const RULER_HEIGHT = 30;
-const LANE_HEIGHT = 64;
+const LANE_HEIGHT = 88;        // room for a note name at each octave
 const FOURTH_HEIGHT = 40;
-const BAND_HEIGHT = 9;
+const BAND_NAME_HEIGHT = 12;   // a band's name, at the left edge above its marks
+const BAND_MARKS_HEIGHT = 9;
 const LANE_LABEL_WIDTH = 24;
+const OCTAVE_NOTES = 12;
+const LOWEST_OCTAVE = 3;        // note byte $00 is C-3
 const MARK_REACH = 6;           // how far from a mark the pointer still finds it
 const LABEL_WIDTH = 120;        // room for a position's number and label on the ruler
 const LONGEST_ROW = 127;        // frames: the largest speed byte
@@ -567,14 +570,57 @@ const frameRateChoice = document.getElementById('frame-rate');
 const frameRateOther = document.getElementById('frame-rate-other');
 const loopInput = document.getElementById('loop-count');
 
+// The loops and another frame rate are digits alone, within Toneproof's
+// ranges: a browser's number field would also take 1.0, 1e1 or +5, which
+// Toneproof refuses. A fault shows beside its field, and nothing is proved
+// while there is one, after a conversion too.
+const COUNT_FIELDS = [
+  { input: frameRateOther, what: 'Another rate', lowest: 1, highest: 1000 },
+  { input: loopInput, what: 'Loops after the song', lowest: 0, highest: 99 },
+];
+
+function countFault({ input, what, lowest, highest }) {
+  const range = 'a whole number from ' + lowest + ' to ' + highest;
+  if (input.disabled)
+    return '';
+  if (!/^[0-9]+$/.test(input.value))
+    return what + ': digits alone, ' + range + '.';
+  const count = Number(input.value);
+  return count < lowest || count > highest ? what + ': ' + input.value + ' is not ' + range + '.' : '';
+}
+
+// Shows each field's fault; returns the first, or "" if none.
+function updateCountFields() {
+  let first = '';
+  for (const field of COUNT_FIELDS) {
+    const fault = countFault(field);
+    field.input.setCustomValidity(fault);
+    document.getElementById(field.input.id + '-problem').textContent = fault;
+    first ||= fault;
+  }
+  return first;
+}
+
 function hex(byte) {
   return byte.toString(16).toUpperCase().padStart(2, '0');
 }
 
-// The output names as the converter makes them: the name less its last three
-// characters, then "wav" (demo.asm gives demo.wav).
-function wavName(sourceName) {
-  return sourceName.slice(0, -3) + 'wav';
+// The preview is named as the converter names its outputs: the music
+// source's name less its last three characters, then "wav" (demo.asm gives
+// demo.wav). Where that is an input's name (a music source named x.wav, or a
+// module named x.wav converted), Toneproof would refuse to overwrite it, and
+// the user cannot choose another: then x-preview.wav, x-preview-2.wav and
+// on, the first that names no input.
+function wavName(sourceName, inputNames) {
+  const plain = sourceName.slice(0, -3) + 'wav';
+  if (!inputNames.includes(plain))
+    return plain;
+  const stem = plain.slice(0, -'wav'.length).replace(/\.$/, '');
+  for (let count = 1; ; ++count) {
+    const name = stem + '-preview' + (count > 1 ? '-' + count : '') + '.wav';
+    if (!inputNames.includes(name))
+      return name;
+  }
 }
 
 // The samples of the WAV Toneproof wrote (16-bit mono PCM) as an audio buffer.
@@ -617,7 +663,8 @@ function lanesOf(picture, framesPerSecond, compared) {
       ({ frame: entry[0], length: rowAt.get(entry[0]).speed, note: entry[3], entry })),
     say: ({ entry: [frame, position, row] }) => 'Fourth channel, never played: a note at ' +
       where(frame, position, rowAt.get(frame).label, row) };
-  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '', height: BAND_HEIGHT,
+  const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '',
+    height: BAND_NAME_HEIGHT + BAND_MARKS_HEIGHT,
     kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0,
     say: ({ entry: [, name, position, pattern, row, channel, frame] }) => name[0].toUpperCase() + name.slice(1) +
       ': position ' + position + ', the module\'s pattern ' + pattern + ', row ' + row + ', ' +
@@ -705,11 +752,19 @@ class ListenView {
   async run() {
     this.stop();
     this.wav = null;
+    const fault = updateCountFields();
+    if (fault) {
+      this.shown.hidden = true;
+      this.result.clear('Not proved: ' + fault + ' Put it right, and ' + this.source.name + ' is proved.');
+      return;
+    }
     const { name, bytes, module } = this.source;
-    const wav = wavName(name);
-    const args = ['--frames-per-second', String(this.framesPerSecond()), '--loops', loopInput.value, '--wav', wav,
-      name, ...(module ? [module.name] : [])];
     const inputs = [[name, bytes], ...(module ? [[module.name, module.bytes]] : [])];
+    const wav = wavName(name, inputs.map(([input]) => input));
+    // The names after "--": a music source named -x.asm is no option.
+    const rate = this.framesPerSecond();
+    const args = ['--frames-per-second', String(rate), '--loops', loopInput.value, '--wav', wav,
+      '--', ...inputs.map(([input]) => input)];
     this.result.clear('Proving ' + name + '\u2026');
     this.shown.hidden = true;
     try {
@@ -733,7 +788,7 @@ class ListenView {
       this.audioBuffer = null;
       this.result.show(run.consoleText, [(module ? 'Proved ' + name + ' against ' + module.name : 'Proved ' + name) +
         ': play it, look at it below, or download ' + wav + '.'], [[wav, this.wav]]);
-      this.showPicture(run.read, Boolean(module));
+      this.showPicture(run.read, Boolean(module), rate);
     } catch (error) {
       this.result.fail(error);
     }
@@ -741,9 +796,10 @@ class ListenView {
 
   // The picture, and its legend: each kind of place in its colour with its
   // count, what the lanes hold and each drum's mark.
-  showPicture(picture, compared) {
+  showPicture(picture, compared, rate) {
     this.picture = picture;
-    this.layout = lanesOf(picture, this.framesPerSecond(), compared);
+    this.rate = rate;  // the cursor keeps to the rate proved, whatever the field holds meanwhile
+    this.layout = lanesOf(picture, rate, compared);
     this.focus = null;
     const item = (said, colour) => {
       const line = document.createElement('li');
@@ -820,6 +876,8 @@ class ListenView {
       pen.moveTo(0, lane.top + lane.height - 0.5);
       pen.lineTo(width, lane.top + lane.height - 0.5);
       pen.stroke();
+      if (lane.kind === 'voice')
+        this.paintOctaves(pen, colour, lane, width);
       pen.globalAlpha = lane.kind === 'fourth' ? FOURTH_FADE : 1;
       const marks = lane.marks;
       for (let at = firstMarkFrom(lane, first - LONGEST_ROW); at < marks.length && marks[at].frame <= last; ++at)
@@ -828,20 +886,34 @@ class ListenView {
       if (this.focus && this.focus.lane === index)
         this.paintFocus(pen, colour, lane, lane.marks[this.focus.index]);
     });
-    // The lanes' names stay at the left edge.
+    // The lanes' names stay at the left edge: each voice's, with the note
+    // names of its octaves; each band's colour, and its name above its marks,
+    // since colour alone does not tell every band apart.
     pen.fillStyle = colour('--background');
     pen.fillRect(0, RULER_HEIGHT, LANE_LABEL_WIDTH, height - RULER_HEIGHT);
-    pen.fillStyle = colour('--muted');
-    pen.font = '11px system-ui, sans-serif';
     for (const lane of lanes) {
+      pen.font = '11px system-ui, sans-serif';
+      pen.textBaseline = 'alphabetic';
       if (lane.kind === 'place') {
         pen.fillStyle = lane.colour;
-        pen.fillRect(4, lane.top + 2, LANE_LABEL_WIDTH - 8, lane.height - 4);
-      } else {
-        pen.fillStyle = colour('--muted');
-        pen.fillText(lane.short, 2, lane.top + 14);
+        pen.fillRect(4, lane.top + BAND_NAME_HEIGHT, LANE_LABEL_WIDTH - 8, BAND_MARKS_HEIGHT - 1);
+        pen.font = '10px system-ui, sans-serif';
+        pen.fillStyle = colour('--background');
+        pen.fillRect(0, lane.top, pen.measureText(lane.name).width + 8, BAND_NAME_HEIGHT);
+        pen.fillStyle = colour('--text');
+        pen.fillText(lane.name, 4, lane.top + BAND_NAME_HEIGHT - 2);
+        continue;
       }
+      pen.fillStyle = colour('--muted');
+      pen.fillText(lane.short, 2, lane.top + 12);
+      if (lane.kind !== 'voice')
+        continue;
+      pen.font = '9px system-ui, sans-serif';
+      pen.textBaseline = 'middle';
+      for (let note = 0; note < DRIVER_NOTES; note += OCTAVE_NOTES)
+        pen.fillText('C-' + (LOWEST_OCTAVE + note / OCTAVE_NOTES), 2, this.noteY(lane, note));
     }
+    pen.textBaseline = 'alphabetic';
     if (this.cursorFrame !== null) {
       pen.strokeStyle = colour('--focus');
       pen.lineWidth = 2;
@@ -887,15 +959,39 @@ class ListenView {
     pen.fillText('\u21ba loop', loop + 3, RULER_HEIGHT - 4);
   }
 
+  // The height of a share of the lane (0 bottom, 1 top), and of a note there.
+  inLane(lane, share) {
+    return lane.top + lane.height - 4 - share * (lane.height - 8);
+  }
+
+  noteY(lane, note) {
+    return this.inLane(lane, note / ((lane.kind === 'fourth' ? MODULE_NOTES : DRIVER_NOTES) - 1));
+  }
+
+  // A faint line across a voice's lane at each octave's C.
+  paintOctaves(pen, colour, lane, width) {
+    pen.strokeStyle = colour('--border');
+    pen.globalAlpha = 0.25;
+    pen.lineWidth = 1;
+    pen.beginPath();
+    for (let note = 0; note < DRIVER_NOTES; note += OCTAVE_NOTES) {
+      const y = Math.round(this.noteY(lane, note)) + 0.5;
+      pen.moveTo(LANE_LABEL_WIDTH, y);
+      pen.lineTo(width, y);
+    }
+    pen.stroke();
+    pen.globalAlpha = 1;
+  }
+
   paintMark(pen, colour, lane, mark) {
     const x = this.x(mark.frame);
     const length = Math.max(mark.length * this.zoom - 1, 2);
     if (lane.kind === 'place') {
       pen.fillStyle = lane.colour;
-      pen.fillRect(x, lane.top + 1, length, lane.height - 2);
+      pen.fillRect(x, lane.top + BAND_NAME_HEIGHT, length, BAND_MARKS_HEIGHT - 1);
       return;
     }
-    const inLane = (share) => lane.top + lane.height - 4 - share * (lane.height - 8);
+    const inLane = (share) => this.inLane(lane, share);
     if (mark.drum) {
       const y = inLane(mark.drum.height);
       pen.fillStyle = colour('--text');
@@ -922,9 +1018,8 @@ class ListenView {
       }
       return;
     }
-    const share = mark.note / ((lane.kind === 'fourth' ? MODULE_NOTES : DRIVER_NOTES) - 1);
     pen.fillStyle = lane.kind === 'fourth' ? colour('--text') : colour('--accent');
-    pen.fillRect(x, inLane(share) - 2, length, 4);
+    pen.fillRect(x, this.noteY(lane, mark.note) - 2, length, 4);
   }
 
   paintFocus(pen, colour, lane, mark) {
@@ -1002,70 +1097,102 @@ class ListenView {
     }
   }
 
-  // What is under the pointer: the nearest mark of its lane, if near enough.
-  sayPointed(event) {
+  // What is under the pointer: the nearest mark of its lane, if near enough
+  // ({lane, index}), or null.
+  markPointed(event) {
     const box = this.canvas.getBoundingClientRect();
     const y = event.clientY - box.top;
-    const lane = this.layout.lanes.find((candidate) => y >= candidate.top && y < candidate.top + candidate.height);
-    if (!lane)
-      return;
+    const laneIndex = this.layout.lanes.findIndex((candidate) => y >= candidate.top &&
+      y < candidate.top + candidate.height);
+    if (laneIndex < 0)
+      return null;
+    const lane = this.layout.lanes[laneIndex];
     const frame = (event.clientX - box.left - LANE_LABEL_WIDTH + this.scroller.scrollLeft) / this.zoom;
     const reach = MARK_REACH / this.zoom;
     const marks = lane.marks;
     for (let at = firstMarkFrom(lane, frame - LONGEST_ROW - reach); marks[at]?.frame <= frame + reach; ++at) {
-      if (frame <= marks[at].frame + Math.max(marks[at].length, reach)) {
-        this.markSaid.textContent = lane.say(marks[at]);
-        return;
-      }
+      if (frame <= marks[at].frame + Math.max(marks[at].length, reach))
+        return { lane: laneIndex, index: at };
+    }
+    return null;
+  }
+
+  sayPointed(event) {
+    const pointed = this.markPointed(event);
+    if (pointed) {
+      const lane = this.layout.lanes[pointed.lane];
+      this.markSaid.textContent = lane.say(lane.marks[pointed.index]);
     }
   }
 
-  async togglePlay() {
+  // A tap (or a click) moves no pointer over the picture first: it says the
+  // mark under it, which the arrow keys then go on from.
+  focusPointed(event) {
+    const pointed = this.markPointed(event);
+    if (pointed)
+      this.focusMark(pointed.lane, pointed.index);
+  }
+
+  togglePlay() {
     if (this.playing)
       this.stop();
     else
-      await this.play();
+      this.play();
   }
 
+  // One sound at a time, whatever the timing: the panel plays from the press
+  // on, while the audio context resumes, so that a second press (Space twice,
+  // a key's repeat) stops it rather than starting a second sound; a sound
+  // stopped before the context has resumed never starts.
   async play() {
     if (!this.wav)
       return;
     this.audio ??= new AudioContext();
     this.audioBuffer ??= audioBufferOf(this.audio, this.wav);
-    await this.audio.resume();
     const node = this.audio.createBufferSource();
     node.buffer = this.audioBuffer;
     node.connect(this.audio.destination);
+    const playing = { node, startedAt: null };
+    this.playing = playing;
+    this.playButton.textContent = 'Stop';
+    try {
+      await this.audio.resume();
+    } catch (error) {
+      if (this.playing === playing)
+        this.stop();
+      return;
+    }
+    if (this.playing !== playing)
+      return;
     node.addEventListener('ended', () => {
-      if (this.playing?.node === node)
+      if (this.playing === playing)
         this.stop();
     });
-    this.playing = { node, startedAt: this.audio.currentTime };
+    playing.startedAt = this.audio.currentTime;
     node.start();
-    this.playButton.textContent = 'Stop';
-    this.playButton.setAttribute('aria-pressed', 'true');
-    this.followCursor();
+    this.followCursor(playing);
   }
 
   stop() {
     if (!this.playing)
       return;
-    const { node } = this.playing;
+    const { node, startedAt } = this.playing;
     this.playing = null;
-    node.stop();
+    if (startedAt !== null)
+      node.stop();
+    node.disconnect();
     this.audio.suspend();
     this.cursorFrame = null;
     this.playButton.textContent = 'Play';
-    this.playButton.setAttribute('aria-pressed', 'false');
     this.draw();
   }
 
   // Where the sound is, in the picture's frames: after one pass the song
-  // goes on from its loop position.
-  followCursor() {
-    if (!this.playing)
+  // goes on from its loop position. Each sound's cursor ends with it.
+  followCursor(playing) {
+    if (this.playing !== playing)
       return;
-    const played = Math.floor(this.clock() * this.framesPerSecond());
+    const played = Math.floor(this.clock() * this.rate);
     const { frames, loop_frame: loop } = this.picture;
     this.cursorFrame = played < frames || loop >= frames ? Math.min(played, frames)
       : loop + (played - frames) % (frames - loop);
@@ -1073,26 +1200,30 @@ class ListenView {
     if (x < LANE_LABEL_WIDTH || x > this.scroller.clientWidth)
       this.scroller.scrollLeft += x - LANE_LABEL_WIDTH;
     this.draw();
-    requestAnimationFrame(() => this.followCursor());
+    requestAnimationFrame(() => this.followCursor(playing));
   }
 }
 
 const listenView = new ListenView();
 
 // The panel's own file field, its options and its controls. A picked music
-// source is proved alone; changing an option proves the last source again.
+// source is proved alone (or waits for the options to be put right);
+// changing an option proves the last source again.
 function listenOptionsValid() {
-  return listenForm.checkValidity();
+  return updateCountFields() === '' && listenForm.checkValidity();
 }
 
 sourceInput.addEventListener('change', async () => {
   const file = sourceInput.files[0];
-  if (file && listenOptionsValid())
+  if (file)
     listenView.prove({ name: file.name, bytes: await bytesOf(file), module: null });
 });
 frameRateChoice.addEventListener('change', () => {
   frameRateOther.disabled = frameRateChoice.value !== 'other';
+  updateCountFields();
 });
+for (const { input } of COUNT_FIELDS)
+  input.addEventListener('input', updateCountFields);
 for (const field of [frameRateChoice, frameRateOther, loopInput]) {
   field.addEventListener('change', () => {
     if (listenView.source && listenOptionsValid())
@@ -1101,6 +1232,7 @@ for (const field of [frameRateChoice, frameRateOther, loopInput]) {
 }
 listenForm.addEventListener('submit', async (event) => {
   event.preventDefault();
+  updateCountFields();
   if (!listenForm.reportValidity())
     return;
   const file = sourceInput.files[0];
@@ -1127,6 +1259,7 @@ document.getElementById('events-next').addEventListener('click', () => {
 listenView.scroller.addEventListener('scroll', () => listenView.draw());
 window.addEventListener('resize', () => listenView.draw());
 listenView.canvas.addEventListener('pointermove', (event) => listenView.sayPointed(event));
+listenView.canvas.addEventListener('pointerdown', (event) => listenView.focusPointed(event));
 listenView.canvas.addEventListener('keydown', (event) => {
   const zooms = { '+': ZOOM_STEP, '=': ZOOM_STEP, '-': 1 / ZOOM_STEP };
   if (['ArrowLeft', 'ArrowRight', 'ArrowUp', 'ArrowDown', 'Home', 'End'].includes(event.key))
@@ -1137,8 +1270,10 @@ listenView.canvas.addEventListener('keydown', (event) => {
     return;
   event.preventDefault();
 });
+// Focus from the keyboard starts at the first mark; a tap or a click starts
+// at the mark under it, and one beside every mark leaves the view where it is.
 listenView.canvas.addEventListener('focus', () => {
-  if (!listenView.focus)
+  if (!listenView.focus && listenView.canvas.matches(':focus-visible'))
     listenView.moveFocus('Home');
 });
 

@@ -20,6 +20,7 @@ import os
 import shutil
 import sys
 import tempfile
+import time
 
 # The shared helpers are imported from the source folder: no bytecode is left there.
 sys.dont_write_bytecode = True
@@ -164,9 +165,10 @@ chorus:
 
 # The Listen panel: where its music source comes from (a module converted
 # above, or a music source picked in the panel), the file's name and bytes,
-# the frame rate as chosen (50, 60 or another number) and the loops. The
-# panel must show what the native Toneproof prints and writes with the same
-# options, and draw one mark per event and per place; a refused source shows
+# the frame rate as chosen (50, 60 or another number), the loops and, where
+# the usual name would be an input's, the preview's name. The panel must
+# show what the native Toneproof prints and writes with the same options,
+# and draw one mark per event and per place; a refused source shows
 # Toneproof's line and offers nothing.
 LISTENS = {
     'listens_to_demo': ('convert', 'demo.mod', 'demo', '50', 0),
@@ -176,6 +178,10 @@ LISTENS = {
     'listens_to_hand_edited_source': ('pick', 'tune.asm', HAND_EDITED, '50', 2),
     'refuses_music_source_naming_no_block': (
         'pick', 'broken.asm', HAND_EDITED.replace(b'fdb chorus', b'fdb bridge'), '50', 0),
+    'listens_to_source_named_like_an_option': ('pick', '-x.asm', HAND_EDITED, '50', 0),
+    'listens_to_module_named_like_an_option': ('convert', '-demo.mod', 'demo', '50', 0),
+    'listens_to_source_named_as_its_preview': ('pick', 'x.wav', HAND_EDITED, '50', 1, 'x-preview.wav'),
+    'listens_to_module_named_as_its_preview': ('convert', 'x.wav', 'demo', '60', 0, 'x-preview.wav'),
 }
 AUTOPLAY = ['--autoplay-policy=no-user-gesture-required']
 
@@ -427,7 +433,7 @@ def choose_listening(browser, frame_rate, loops):
 
 def listen_in_page(context, browser, case):
     """The case's music source proved in the panel: the panel as shown."""
-    how, name, origin, frame_rate, loops = case
+    how, name, origin, frame_rate, loops = case[:5]
     choose_listening(browser, frame_rate, loops)
     if how == 'convert':
         convert_in_page(context, browser, name, context.module(origin), 'pick')
@@ -440,7 +446,7 @@ def listen_in_page(context, browser, case):
 
 def native_listening(context, case):
     """What the command line prints and writes: the proof and the WAV, the events and the places."""
-    how, name, origin, frame_rate, loops = case
+    how, name, origin, frame_rate, loops = case[:5]
     files = {name: origin} if how == 'pick' else {name: context.module(origin)}
     arguments = ['--frames-per-second', frame_rate, '--loops', str(loops)]
     if how == 'convert':
@@ -450,10 +456,12 @@ def native_listening(context, case):
         sources = [music, name]
     else:
         sources = [name]
-    wav = sources[0][:-3] + 'wav'
+    wav = case[5] if len(case) > 5 else sources[0][:-3] + 'wav'
+    # Names after "--", as the page gives them: a name may start with "-".
+    sources = ['--'] + sources
     proof = context.native.run('Toneproof', arguments + ['--wav', wav] + sources, files, leave_out=files)
     events = context.native.run('Toneproof', arguments + ['--events'] + sources, files, leave_out=files)
-    places = context.native.run('Toneproof', ['--places'] + sources, files) if len(sources) == 2 else None
+    places = context.native.run('Toneproof', ['--places'] + sources, files) if len(sources) == 3 else None
     return proof, events.console, places.console if places else 'kind\tposition\tpattern\trow\tchannel\n'
 
 
@@ -513,18 +521,72 @@ def listen_case(case):
     return test
 
 
+# Presses of Space on the picture, all before the audio context has
+# resumed (Space twice, a key's repeat): how many, and whether the panel
+# then plays. One sound at a time, and Stop ends it.
+QUICK_PRESSES = {
+    'one press plays': (1, True),
+    'a second press stops before the sound starts': (2, False),
+    'a third press plays one sound, not two': (3, True),
+    'four presses leave nothing playing': (4, False),
+}
+
+# The sounds the page has started and not stopped, counted as it starts and
+# stops them. The presses settle in well under SETTLE_SECONDS; two sounds
+# of the demo would go on for its 12.8 seconds.
+COUNT_SOUNDS = '''
+    window.sounding = new Set();
+    const {start, stop} = AudioBufferSourceNode.prototype;
+    AudioBufferSourceNode.prototype.start = function (...given) {
+        sounding.add(this);
+        this.addEventListener('ended', () => sounding.delete(this));
+        return start.apply(this, given);
+    };
+    AudioBufferSourceNode.prototype.stop = function (...given) {
+        sounding.delete(this);
+        return stop.apply(this, given);
+    };'''
+SOUNDS_NOW = 'return [sounding.size, Boolean(listenView.playing), listenView.audio.state]'
+SETTLE_SECONDS = 5
+PRESS_SPACE = '''
+    for (let press = 0; press < arguments[0]; ++press)
+        listenView.canvas.dispatchEvent(new KeyboardEvent('keydown', {key: ' ', bubbles: true, cancelable: true}));'''
+
+
+def check_quick_presses(browser):
+    browser.script(COUNT_SOUNDS)
+    for name, (presses, plays) in QUICK_PRESSES.items():
+        browser.script(PRESS_SPACE, presses)
+        expected = [int(plays), plays, 'running' if plays else 'suspended']
+        deadline = time.monotonic() + SETTLE_SECONDS
+        while (found := browser.script(SOUNDS_NOW)) != expected and time.monotonic() < deadline:
+            time.sleep(0.02)
+        check_equal(name + ': sounds, the panel playing, the audio', expected, found)
+        if plays:
+            browser.element('play-button').click()
+            browser.wait_for('listenView.audio.state === "suspended"')
+            check_equal(name + ': sounds after Stop', 0, browser.script('return sounding.size'))
+
+
 def plays_and_stops(context):
     """Play runs the audio context and moves the cursor, whose clock the
     test drives (a CI machine has no sound device); Stop stops both; so does
-    Space on the picture, but not Space in a field."""
+    Space on the picture, but not Space in a field. Quick presses play one
+    sound at most."""
     from selenium.webdriver.common.keys import Keys
     state = 'return [listenView.audio.state, Boolean(listenView.playing), listenView.cursorFrame]'
     with context.browser(flags=AUTOPLAY) as browser:
         listen_in_page(context, browser, LISTENS['listens_to_demo'])
+        check_quick_presses(browser)
         browser.element('play-button').click()
         browser.wait_for('listenView.audio && listenView.audio.state === "running" && listenView.playing')
         browser.script('listenView.clock = () => 2')
         browser.wait_for('listenView.cursorFrame === 100')
+        # The cursor keeps to the rate proved, whatever the field holds meanwhile.
+        browser.script('frameRateChoice.value = "other"; frameRateOther.disabled = false;'
+                       'frameRateOther.value = "1e1"; listenView.clock = () => 3')
+        browser.wait_for('listenView.cursorFrame === 150')
+        browser.script('frameRateChoice.value = "50"; frameRateOther.disabled = true; frameRateOther.value = "50"')
         # Past one pass of the demo's 640 frames the song goes on from its loop, position 1 at frame 128.
         browser.script('listenView.clock = () => 13.5')
         browser.wait_for('listenView.cursorFrame === 128 + (675 - 640)')
@@ -595,16 +657,34 @@ def listens_in_phone_sized_window(context):
         check(zoomed[1] <= 1, 'the whole song is %.2f times its box' % zoomed[1])
 
 
-def says_marks_under_the_pointer(context):
-    """The pointer over a note, over a drum and over a place: the page says what and where."""
+def point_at(browser, x, y):
     from selenium.webdriver.common.action_chains import ActionChains
+    ActionChains(browser.driver).move_to_element_with_offset(browser.element('picture'), x, y).perform()
+
+
+def tap(browser, x, y):
+    """A finger's tap, which moves no pointer over the picture before it."""
+    from selenium.webdriver.common.actions import interaction
+    from selenium.webdriver.common.actions.action_builder import ActionBuilder
+    from selenium.webdriver.common.actions.pointer_input import PointerInput
+    finger = ActionBuilder(browser.driver, mouse=PointerInput(interaction.POINTER_TOUCH, 'finger'))
+    finger.pointer_action.move_to(browser.element('picture'), x, y).pointer_down().pointer_up()
+    finger.perform()
+
+
+def says_marks_under_the_pointer(context):
+    """The pointer over a note, over a drum and over a place, or a tap on one: the page says what and where."""
     with context.browser() as browser:
         listen_in_page(context, browser, LISTENS['listens_to_demo'])
-        # Each mark by its lane and its place in the lane, and how what is said starts.
-        for lane, index, said in ((0, 0, 'Voice 0: E-4 (byte $90) at position 0 (pattern01), row 0, frame 0'),
-                                  (2, 0, 'Voice 2: bass drum (byte $7F) at position 0 (pattern01), row 0'),
-                                  (2, 1, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
-                                  ('too low', 0, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1')):
+        # Each mark by its lane and its place in the lane, how it is pointed at, and how what is said starts.
+        for lane, index, how, said in (
+                (0, 0, point_at, 'Voice 0: E-4 (byte $90) at position 0 (pattern01), row 0, frame 0'),
+                (2, 0, point_at, 'Voice 2: bass drum (byte $7F) at position 0 (pattern01), row 0'),
+                (2, 1, point_at, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
+                ('too low', 0, point_at, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1'),
+                (1, 0, tap, 'Voice 1: '),
+                (2, 1, tap, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
+                ('too low', 0, tap, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1')):
             x, y, width, height = browser.script('''
                 const [lane, index] = arguments;
                 const found = listenView.layout.lanes.find((candidate, at) => candidate.name === lane || at === lane);
@@ -614,10 +694,104 @@ def says_marks_under_the_pointer(context):
                 const box = listenView.canvas.getBoundingClientRect();
                 return [listenView.x(mark.frame) + 1, found.top + found.height / 2, box.width, box.height];''',
                                                  lane, index)
-            ActionChains(browser.driver).move_to_element_with_offset(
-                browser.element('picture'), int(x - width / 2), int(y - height / 2)).perform()
+            browser.script('document.getElementById("picture-mark").textContent = ""')
+            how(browser, int(x - width / 2), int(y - height / 2))
             shown = browser.element('picture-mark').text
-            check(shown.startswith(said), 'over %s mark %d the page says %r' % (lane, index, shown))
+            check(shown.startswith(said), '%s %s mark %d the page says %r' % (how.__name__, lane, index, shown))
+        browser.check_requests_stay_home()
+
+
+# Loops and frame rates the panel does not take: the field, what is typed
+# and how the fault shown beside it starts. Toneproof does not run, not even
+# after a conversion, until the field is put right.
+BAD_COUNTS = {
+    'loops with a decimal point': ('loop-count', '1.0', 'Loops after the song: digits alone'),
+    'loops in exponent form': ('loop-count', '1e1', 'Loops after the song: digits alone'),
+    'loops with a sign': ('loop-count', '+5', 'Loops after the song: digits alone'),
+    'no loops typed': ('loop-count', '', 'Loops after the song: digits alone'),
+    'loops above 99': ('loop-count', '100', 'Loops after the song: 100 is not a whole number from 0 to 99'),
+    'frame rate 0': ('frame-rate-other', '0', 'Another rate: 0 is not a whole number from 1 to 1000'),
+    'frame rate above 1000': ('frame-rate-other', '1001', 'Another rate: 1001 is not'),
+    'frame rate with a decimal point': ('frame-rate-other', '50.0', 'Another rate: digits alone'),
+    'frame rate with blanks': ('frame-rate-other', ' 50', 'Another rate: digits alone'),
+}
+
+
+def refuses_counts_but_digits(context):
+    """Each fault beside its field, as the browser reports it too; then good counts prove."""
+    with context.browser() as browser:
+        runs = 'return toneproof.runs'
+        for name, (field, typed, fault) in BAD_COUNTS.items():
+            choose_listening(browser, '75' if field == 'frame-rate-other' else '50', 0)
+            type_text(browser, field, typed)
+            browser.script('document.activeElement.blur()')
+            browser.wait_for_run('listen-form')
+            before = browser.script(runs)
+            convert_in_page(context, browser, 'demo.mod', context.module('demo'), 'pick')
+            browser.wait_for_run('listen-form')
+            browser.element('listen-button').click()
+            shown, reported, outcome, offered = browser.script('''
+                const field = arguments[0];
+                return [document.getElementById(field + '-problem').textContent,
+                        document.getElementById(field).validationMessage,
+                        document.getElementById('listen-outcome').textContent,
+                        document.querySelectorAll('#listen-downloads a').length];''', field)
+            check(shown.startswith(fault), '%s: beside the field the page shows %r' % (name, shown))
+            check_equal(name + ': the reason the browser reports', shown, reported)
+            check(outcome.startswith('Not proved: ' + shown), '%s: the panel says %r' % (name, outcome))
+            check_equal(name + ': runs of Toneproof, and files offered', [before, 0], [browser.script(runs), offered])
+        check_listening(context, browser, LISTENS['listens_to_three_loops_at_75_frames_a_second'])
+
+
+# What the picture names at the left edge of each lane, scrolled anywhere:
+# the notes of each voice's octaves, lowest first, and each band's kind.
+OCTAVES = ['C-3', 'C-4', 'C-5', 'C-6', 'C-7']
+DRAWN_TEXT = '''
+    const drawn = [];
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text, x, y) {
+        drawn.push([text, x, y]);
+        return fillText.apply(this, arguments);
+    };
+    listenView.scroller.scrollLeft = arguments[0] * listenView.scroller.scrollWidth;
+    listenView.paint();
+    CanvasRenderingContext2D.prototype.fillText = fillText;
+    return [drawn, listenView.layout.lanes.map((lane) => [lane.name, lane.kind, lane.top, lane.height])];'''
+LEFT_EDGE = 24
+
+# How the panel presents itself to a screen reader, before and after Play: each element and
+# attribute, and its value (None: no such attribute).
+ANNOUNCED = {
+    ('picture', 'role'): 'application',
+    ('picture', 'aria-roledescription'): 'picture of the song',
+    ('picture', 'aria-describedby'): 'picture-keys picture-mark',
+    ('play-button', 'aria-pressed'): None,
+}
+
+
+def tells_the_picture_without_colour(context):
+    """The picture announced as taking keys and described; Play's label alone says what it does; the bands
+    named, not only coloured; the voices' octaves named."""
+    with context.browser(flags=AUTOPLAY) as browser:
+        listen_in_page(context, browser, LISTENS['listens_to_demo'])
+        for pressed in ('Play', 'Stop'):
+            check_equal('the Play button\'s label', pressed, browser.element('play-button').text)
+            for (element, attribute), value in ANNOUNCED.items():
+                check_equal('%s of %s after %s' % (attribute, element, pressed), value,
+                            browser.script('return document.getElementById(arguments[0]).getAttribute(arguments[1])',
+                                           element, attribute))
+            browser.element('play-button').click()
+        check(browser.element('picture-keys').text.startswith('Given the focus, the picture takes the arrow keys'),
+              'the picture\'s description reads %r' % browser.element('picture-keys').text)
+        for scrolled in (0, 0.5):
+            drawn, lanes = browser.script(DRAWN_TEXT, scrolled)
+            for name, kind, top, height in lanes:
+                at_left = [text for text, x, y in sorted(drawn, key=lambda call: -call[2])
+                           if x < LEFT_EDGE and top <= y <= top + height]
+                named = [text for text in at_left if text in OCTAVES + [name]]
+                expected = OCTAVES if kind == 'voice' else [name] if kind == 'place' else []
+                check_equal('the names drawn at the left of %s, scrolled %d%%' % (name, scrolled * 100),
+                            expected, named)
         browser.check_requests_stay_home()
 
 
@@ -630,7 +804,8 @@ CASES.update({test.__name__: test for test in (converts_again_in_one_page, serve
                                                fits_a_phone_and_200_percent_zoom, refuses_bad_listing_names,
                                                every_message_kind_has_advice, plays_and_stops,
                                                listens_with_keyboard_alone, listens_in_phone_sized_window,
-                                               says_marks_under_the_pointer)})
+                                               says_marks_under_the_pointer, refuses_counts_but_digits,
+                                               tells_the_picture_without_colour)})
 
 
 def main():
