@@ -11,6 +11,7 @@
 #include "song.h"
 #include "song_play.h"
 
+#include <cstdio>
 #include <cstring>
 
 const loss_kind_entry loss_kinds[loss_kind_count] = {
@@ -201,6 +202,13 @@ void read_module_of(const std::string& module_path)
     }
 }
 
+std::string place_number(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(value));
+    return text;
+}
+
 void check_same_bytes(const music_source& source, const std::string& module_path)
 {
     std::string differ = "its bytes differ from those Tonewright writes for " + module_path + ": ";
@@ -229,8 +237,8 @@ void check_same_bytes(const music_source& source, const std::string& module_path
             }
             if (!same)
                 refuse(exit_refused, source.path, 0,
-                       differ + "first at position " + std::to_string(position) + ", pattern " +
-                           std::to_string(pattern) + " (" + block.label + "), row " + std::to_string(row));
+                       differ + "first at position " + place_number(position) + ", pattern " + place_number(pattern) +
+                           " (" + block.label + "), row " + place_number(static_cast<int>(row)));
         }
     }
 }

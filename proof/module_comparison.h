@@ -32,6 +32,10 @@ struct place {
     int channel;
 };
 
+// "$0E": a place's position, pattern or row as the converter's report and its
+// warnings write them, so that the place can be found there.
+std::string place_number(int value);
+
 enum loss_kind {
     loss_fourth_channel,
     loss_not_in_note_table,

@@ -161,19 +161,10 @@ std::string notes_section(const music_source& source)
     return text;
 }
 
-// "$0E": positions, patterns and rows as the converter's report and its
-// warnings write them, so that a place can be found there.
-std::string hex_number(int value)
-{
-    char text[8];
-    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(value));
-    return text;
-}
-
 std::string place_text(const place& at)
 {
-    std::string text = "position " + hex_number(at.position) + ", pattern " + hex_number(at.pattern) + ", row " +
-                       hex_number(at.row);
+    std::string text = "position " + place_number(at.position) + ", pattern " + place_number(at.pattern) +
+                       ", row " + place_number(at.row);
     return at.channel < 0 ? text : text + ", channel " + number(at.channel);
 }
 

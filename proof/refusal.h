@@ -9,7 +9,7 @@ constexpr int exit_proved = 0;
 constexpr int exit_usage = 1;          // an unknown option, a bad number, options that do not go together
 constexpr int exit_refused = 2;        // a file that cannot be read or written, a music source or module refused
 constexpr int exit_over_max_bytes = 3; // the music is larger than --max-bytes
-constexpr int exit_strict_losses = 4;  // --strict, and the driver loses notes, their pitch, their voice or their silence
+constexpr int exit_strict_losses = 4;  // --strict, and the driver loses notes, their pitch, voice or silence
 constexpr int exit_closed_output = 32; // the reader of standard output has gone: EPIPE's number, as the converter's
 
 // A refusal with status exit_closed_output is printed nowhere: its reader has gone.

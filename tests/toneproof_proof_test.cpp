@@ -326,15 +326,15 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     };
     const mismatch cases[] = {
         {"edited.asm demo.mod",
-         "edited.asm: its bytes differ from those Tonewright writes for demo.mod: first at position 1, pattern 0 "
-         "(pattern00), row 0"},
+         "edited.asm: its bytes differ from those Tonewright writes for demo.mod: first at position $01, "
+         "pattern $00 (pattern00), row $00"},
         {"shorter.asm demo.mod",
          "shorter.asm: its bytes differ from those Tonewright writes for demo.mod: songLength 4, the module's 5"},
         {"loop.asm demo.mod",
          "loop.asm: its bytes differ from those Tonewright writes for demo.mod: loopPosition 2, the module's 1"},
         {"fewer_rows.asm demo.mod",
-         "fewer_rows.asm: its bytes differ from those Tonewright writes for demo.mod: first at position 1, pattern 0 "
-         "(pattern00), row 63"},
+         "fewer_rows.asm: its bytes differ from those Tonewright writes for demo.mod: first at position $01, "
+         "pattern $00 (pattern00), row $3F"},
         {"longer.asm demo.mod",
          "longer.asm: its bytes differ from those Tonewright writes for demo.mod: 6 script entries for a song of 5 "
          "positions"},
