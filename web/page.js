@@ -647,8 +647,9 @@ function lanesOf(picture, framesPerSecond, compared) {
   const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
     [frame, { position, row, speed, label }]));
   const when = (frame) => 'frame ' + frame + ', ' + (frame / framesPerSecond).toFixed(2) + ' s';
-  const where = (frame, position, label, row) => 'position ' + position + ' (' + label + '), row ' + row + ', ' +
-    when(frame);
+  // Positions, patterns and rows as the proof and the converter's report write them.
+  const where = (frame, position, label, row) => 'position $' + hex(position) + ' (' + label + '), row $' + hex(row) +
+    ', ' + when(frame);
   const voices = Array.from({ length: DRIVER_VOICES }, (_, voice) => ({
     name: 'voice ' + voice, short: 'V' + voice, height: LANE_HEIGHT, kind: 'voice', marks: [],
     say: ({ entry: [frame, position, label, row, , byte, plays] }) => 'Voice ' + voice + ': ' + plays + ' (byte $' +
@@ -667,7 +668,7 @@ function lanesOf(picture, framesPerSecond, compared) {
     height: BAND_NAME_HEIGHT + BAND_MARKS_HEIGHT,
     kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0,
     say: ({ entry: [, name, position, pattern, row, channel, frame] }) => name[0].toUpperCase() + name.slice(1) +
-      ': position ' + position + ', the module\'s pattern ' + pattern + ', row ' + row + ', ' +
+      ': position $' + hex(position) + ', the module\'s pattern $' + hex(pattern) + ', row $' + hex(row) + ', ' +
       (channel < 0 ? 'the whole row' : 'channel ' + channel) + '; ' + when(frame) }));
   const bandOf = new Map(bands.map((band) => [band.name, band]));
   for (const entry of picture.places) {

@@ -624,8 +624,8 @@ def listens_with_keyboard_alone(context):
                 (Keys.END, voice[-1])):
             picture.send_keys(key)
             said = browser.element('picture-mark').text
-            expected = 'Voice 0: %s (byte $%s) at position %s (%s), row %s, frame %s' % (
-                plays, byte, position, pattern, row, frame)
+            expected = 'Voice 0: %s (byte $%s) at position $%02X (%s), row $%02X, frame %s' % (
+                plays, byte, int(position), pattern, int(row), frame)
             check(said.startswith(expected), 'the page says %r, not %r' % (said, expected))
         picture.send_keys(Keys.ARROW_DOWN)
         check(browser.element('picture-mark').text.startswith('Voice 1: '), 'Down does not reach voice 1')
@@ -678,13 +678,13 @@ def says_marks_under_the_pointer(context):
         listen_in_page(context, browser, LISTENS['listens_to_demo'])
         # Each mark by its lane and its place in the lane, how it is pointed at, and how what is said starts.
         for lane, index, how, said in (
-                (0, 0, point_at, 'Voice 0: E-4 (byte $90) at position 0 (pattern01), row 0, frame 0'),
-                (2, 0, point_at, 'Voice 2: bass drum (byte $7F) at position 0 (pattern01), row 0'),
-                (2, 1, point_at, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
-                ('too low', 0, point_at, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1'),
+                (0, 0, point_at, 'Voice 0: E-4 (byte $90) at position $00 (pattern01), row $00, frame 0'),
+                (2, 0, point_at, 'Voice 2: bass drum (byte $7F) at position $00 (pattern01), row $00'),
+                (2, 1, point_at, 'Voice 2: snare drum (byte $6F) at position $00 (pattern01), row $08'),
+                ('too low', 0, point_at, 'Too low: position $04, the module\'s pattern $03, row $10, channel 1'),
                 (1, 0, tap, 'Voice 1: '),
-                (2, 1, tap, 'Voice 2: snare drum (byte $6F) at position 0 (pattern01), row 8'),
-                ('too low', 0, tap, 'Too low: position 4, the module\'s pattern 3, row 16, channel 1')):
+                (2, 1, tap, 'Voice 2: snare drum (byte $6F) at position $00 (pattern01), row $08'),
+                ('too low', 0, tap, 'Too low: position $04, the module\'s pattern $03, row $10, channel 1')):
             x, y, width, height = browser.script('''
                 const [lane, index] = arguments;
                 const found = listenView.layout.lanes.find((candidate, at) => candidate.name === lane || at === lane);
