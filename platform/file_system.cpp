@@ -139,9 +139,14 @@ bool remove_regular_file(const char* path)
 bool is_closed_pipe(int error_number)
 {
 #ifdef _WIN32
-    DWORD system_error = GetLastError();
-    if (system_error == ERROR_BROKEN_PIPE || system_error == ERROR_NO_DATA || system_error == ERROR_PIPE_NOT_CONNECTED)
-        return true;
+    // The C runtime reports a write to a closed pipe as EINVAL; the system's
+    // own error says what it was. Any other error number is no closed pipe,
+    // whatever system call failed last.
+    if (error_number == EINVAL) {
+        DWORD system_error = GetLastError();
+        return system_error == ERROR_BROKEN_PIPE || system_error == ERROR_NO_DATA ||
+               system_error == ERROR_PIPE_NOT_CONNECTED;
+    }
 #endif
     return error_number == EPIPE;
 }

@@ -542,7 +542,7 @@ const PLACE_COLOURS = {
   'not in the note table': '#dc2626',
   'too low': '#ea8c00',
   'lone $00': '#db2777',
-  'silent': '#1e3a8a',
+  'silent': '#c026d3',
   'moved voice': '#8b5cf6',
   'drum': '#0891b2',
   'instrument': '#65a30d',
