@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <memory>
 #include <new>
-#include <stdexcept>
 
 namespace {
 
@@ -88,10 +87,6 @@ int run_toneproof(int argc, char* argv[])
             std::fprintf(stderr, "%s\n", refusal_text(refused).c_str());
         return refused.status;
     } catch (const std::bad_alloc&) {
-        std::fprintf(stderr, "Toneproof: out of memory\n");
-        return exit_refused;
-    } catch (const std::length_error&) {
-        // A text that would outgrow what a string can hold: more than the memory has.
         std::fprintf(stderr, "Toneproof: out of memory\n");
         return exit_refused;
     }
