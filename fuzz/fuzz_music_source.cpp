@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,7 +27,10 @@ int lines_of(const std::string& text)
 
 void check_read_again(const music_source& source)
 {
-    music_source again = parse_music_source(prefixed_text(source, "p_"), source.path);
+    std::string copy;
+    for (std::string_view piece : prefixed_pieces(source, "p_"))
+        copy += piece;
+    music_source again = parse_music_source(copy, source.path);
     require(again.blocks.size() == source.blocks.size() && total_size(again) == total_size(source));
     for (std::size_t index = 0; index < source.blocks.size(); ++index)
         require(again.blocks[index].label == "p_" + source.blocks[index].label &&

@@ -9,8 +9,11 @@
 #include "music_source.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
-std::string prefixed_text(const music_source& source, const std::string& prefix);
+// The copy, in pieces of the music source's text and the prefix between them.
+std::vector<std::string_view> prefixed_pieces(const music_source& source, const std::string& prefix);
 
 // Writes the copy; the copy must not be the music source itself, and a
 // failed write removes it (status 2 for both).

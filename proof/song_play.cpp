@@ -56,11 +56,6 @@ long long frames_with_loops(const song_play& play, int loops)
     return play.pass_frames + loops * play.loop_frames;
 }
 
-long long loop_frame(const song_play& play)
-{
-    return play.pass_frames - play.loop_frames;
-}
-
 bool is_drum(std::uint8_t byte)
 {
     return (byte & drum_bit) != 0;

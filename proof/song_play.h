@@ -42,9 +42,6 @@ song_play play_song(const music_source& source);
 
 long long frames_with_loops(const song_play& play, int loops);
 
-// The frame where the loop starts again: the loop position's first row.
-long long loop_frame(const song_play& play);
-
 // What a note byte plays: a note name of the converter's ("C-4"), or a drum
 // ("bass drum", "hihat drum", "snare drum", "drum $05").
 std::string what_plays(std::uint8_t byte);

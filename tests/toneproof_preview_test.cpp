@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstdlib>
@@ -136,8 +137,23 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
     EXPECT_EQ(no_folder.status, 2);
     EXPECT_EQ(no_folder.errors, "Toneproof: missing/song.wav: No such file or directory\n");
 
+    // The events of a long song, printed some tens of kilobytes at a time,
+    // are every note byte of it.
+    std::string long_song = "songLength\tEQU\t600\nloopPosition\tEQU\t0\nscript:\n";
+    for (int position = 0; position < 600; ++position)
+        long_song += "\tFDB\tblock, part1, init_part1\n";
+    long_song += "block:\n\tFDB\tadsr\n\tFDB\ttwang\n";
+    for (int row = 0; row < 64; ++row)
+        long_song += "\tFCB\t$0C, $01\n";
+    test_support::write_file(dir / "long.asm", long_song + "\tFCB\t$00, $80\n");
+    run_result events = toneproof(dir, "--events long.asm");
+    EXPECT_EQ(events.status, 0) << events.errors;
+    EXPECT_EQ(std::count(events.output.begin(), events.output.end(), '\n'), 1 + 600 * 64);
+    EXPECT_NE(events.output.find("\n38399\t599\tblock\t63\t0\t0C\t"), std::string::npos);
+
     // A full device fails the preview while it is written, a short copy at
-    // its close, and the proof on standard output.
+    // its close, and the proof on standard output, at its end or, for a long
+    // table, on the way.
     SKIP_ON_WINDOWS("/dev/full is a Linux device");
     SKIP_UNLESS(test_support::full_device_fails(), "/dev/full does not fail writes here");
     for (const std::string arguments : {"--wav /dev/full song.asm", "--prefix x_ --output /dev/full song.asm"}) {
@@ -146,7 +162,8 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
         EXPECT_EQ(full.errors, "Toneproof: /dev/full: No space left on device\n") << arguments;
     }
     // The proof comes first: a run that cannot print it leaves no preview.
-    for (const std::string arguments : {"song.asm", "--wav song.wav song.asm", "--events --wav song.wav song.asm"}) {
+    for (const std::string arguments : {"song.asm", "--wav song.wav song.asm", "--events --wav song.wav song.asm",
+                                          "--events --wav song.wav long.asm"}) {
         std::string command = test_support::launch(TONEPROOF_PROGRAM) + " " + arguments;
         run_result console = test_support::run_in(dir, "{ " + command + " > /dev/full; }");
         EXPECT_EQ(console.status, 2) << arguments;

@@ -266,6 +266,16 @@ TEST(TonewrightReading, AFailedReadOfAnXmFileIsReportedWhereTheTitleIsRead)
     EXPECT_EQ(run.status, 5);
     EXPECT_EQ(run.output, banner + "Reading file \"song.mod\"\n Reading songName...\nRuntime error 5 at $00000002\n"
                                    "song.mod: " + test_support::error_of(EIO).text + "\n");
+
+    // A read that fails past the bytes read ahead, in the patterns of a
+    // module larger than one read of the file, is reported as ever.
+    write_bytes(dir, file_with(6000, {{950, "\x01"}, {952, "\x04"}, {1080, "M.K."}}));
+    run = test_support::run_in(dir, test_support::with_injected_fault(program_command() + " song.mod",
+                                                                      "read:error=EIO:when=2 -P song.mod"));
+    EXPECT_EQ(run.status, 5);
+    EXPECT_NE(run.output.find("\nRuntime error 5 at $0000000"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("\nsong.mod: " + test_support::error_of(EIO).text + "\n"), std::string::npos)
+        << run.output;
 }
 
 TEST(TonewrightReading, FourChannelIdsAreConvertedWithoutACaution)

@@ -116,7 +116,9 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source
         std::string kinds;
         for (const loss_kind_entry& kind : loss_kinds)
             kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
-        picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame(play)) +
+        // The loop starts again at the loop position's first row.
+        long long loop_frame = play.pass_frames - play.loop_frames;
+        picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
                   ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"kinds\":[" + kinds +
                   "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
     } catch (const refusal& refused) {
