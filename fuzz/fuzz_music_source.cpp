@@ -27,8 +27,9 @@ int lines_of(const std::string& text)
 
 void check_read_again(const music_source& source)
 {
+    const std::string prefix = "p_";
     std::string copy;
-    for (std::string_view piece : prefixed_pieces(source, "p_"))
+    for (std::string_view piece : prefixed_pieces(source, prefix))
         copy += piece;
     music_source again = parse_music_source(copy, source.path);
     require(again.blocks.size() == source.blocks.size() && total_size(again) == total_size(source));

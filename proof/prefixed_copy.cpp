@@ -4,7 +4,7 @@
 #include "same_file.h"
 #include "written_file.h"
 
-std::vector<std::string_view> prefixed_pieces(const music_source& source, const std::string& prefix)
+std::vector<std::string_view> prefixed_pieces(const music_source& source, std::string_view prefix)
 {
     std::vector<std::string_view> pieces;
     std::string_view text = source.text;

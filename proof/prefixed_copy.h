@@ -12,8 +12,9 @@
 #include <string_view>
 #include <vector>
 
-// The copy, in pieces of the music source's text and the prefix between them.
-std::vector<std::string_view> prefixed_pieces(const music_source& source, const std::string& prefix);
+// The copy, in pieces of the music source's text and the prefix between them:
+// views of both, good while the source and the prefix are.
+std::vector<std::string_view> prefixed_pieces(const music_source& source, std::string_view prefix);
 
 // Writes the copy; the copy must not be the music source itself, and a
 // failed write removes it (status 2 for both).
