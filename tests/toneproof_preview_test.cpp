@@ -139,13 +139,7 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
 
     // The events of a long song, printed some tens of kilobytes at a time,
     // are every note byte of it.
-    std::string long_song = "songLength\tEQU\t600\nloopPosition\tEQU\t0\nscript:\n";
-    for (int position = 0; position < 600; ++position)
-        long_song += "\tFDB\tblock, part1, init_part1\n";
-    long_song += "block:\n\tFDB\tadsr\n\tFDB\ttwang\n";
-    for (int row = 0; row < 64; ++row)
-        long_song += "\tFCB\t$0C, $01\n";
-    test_support::write_file(dir / "long.asm", long_song + "\tFCB\t$00, $80\n");
+    test_support::write_file(dir / "long.asm", one_block_song(600, 64));
     run_result events = toneproof(dir, "--events long.asm");
     EXPECT_EQ(events.status, 0) << events.errors;
     EXPECT_EQ(std::count(events.output.begin(), events.output.end(), '\n'), 1 + 600 * 64);

@@ -176,13 +176,7 @@ TEST(ToneproofReading, MegabytesAreRefusedQuickly)
     std::string many_values = "block FCB 1";
     for (int value = 0; value < 1000000; ++value)
         many_values += ",1";
-    std::string long_song = "songLength EQU 65535\nloopPosition EQU 0\nscript:\n";
-    for (int position = 0; position < 65535; ++position)
-        long_song += " FDB block,part1,init_part1\n";
-    long_song += "block:\n FDB adsr,twang\n";
-    for (int row = 0; row < 65; ++row)
-        long_song += " FCB $0C,$01\n";
-    long_song += " FCB $00,$80\n";
+    std::string long_song = one_block_song(65535, 65);
     struct megabytes {
         std::string text;  // or "" for a device
         std::string path;

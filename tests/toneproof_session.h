@@ -52,6 +52,19 @@ inline std::string hand_written(const std::string& fcb_lines, const std::string&
            "\tFCB\t$00, $80\n";
 }
 
+// A song of one block played at every position, its rows each one C-4 of
+// one frame: a long song in few words.
+inline std::string one_block_song(int positions, int rows)
+{
+    std::string text = "songLength\tEQU\t" + std::to_string(positions) + "\nloopPosition\tEQU\t0\nscript:\n";
+    for (int position = 0; position < positions; ++position)
+        text += "\tFDB\tblock, part1, init_part1\n";
+    text += "block:\n\tFDB\tadsr\n\tFDB\ttwang\n";
+    for (int row = 0; row < rows; ++row)
+        text += "\tFCB\t$0C, $01\n";
+    return text + "\tFCB\t$00, $80\n";
+}
+
 inline const std::string events_header = "frame\tposition\tpattern\trow\tvoice\tbyte\tplays\n";
 
 }  // namespace toneproof_session
