@@ -1,4 +1,4 @@
-# The coverage report of the product code, converter/, sfxtool/, proof/ and platform/, after the
+# The coverage report of the product code, tonewright/, blobfold/, toneproof/, tracker/ and platform/, after the
 # tests have run in a build made with -DCOVERAGE=ON:
 #
 #   cmake --build build-coverage --target coverage
@@ -16,12 +16,12 @@
 find_program(GCOVR gcovr REQUIRED)
 set(COVERAGE_FLAGS
   --root ${CMAKE_SOURCE_DIR}
-  --filter ${CMAKE_SOURCE_DIR}/converter/ --filter ${CMAKE_SOURCE_DIR}/sfxtool/ --filter ${CMAKE_SOURCE_DIR}/proof/
-  --filter ${CMAKE_SOURCE_DIR}/platform/
+  --filter ${CMAKE_SOURCE_DIR}/tonewright/ --filter ${CMAKE_SOURCE_DIR}/blobfold/
+  --filter ${CMAKE_SOURCE_DIR}/toneproof/ --filter ${CMAKE_SOURCE_DIR}/tracker/ --filter ${CMAKE_SOURCE_DIR}/platform/
   --exclude-directories ".*tonewright_level[0-9]\\.dir.*"
   --exclude-throw-branches --exclude-unreachable-branches)
 add_custom_target(coverage
   COMMAND ${GCOVR} ${COVERAGE_FLAGS} --txt - --html-details ${CMAKE_BINARY_DIR}/coverage.html
           --print-summary --fail-under-line 100 --fail-under-branch 95
   WORKING_DIRECTORY ${CMAKE_BINARY_DIR}
-  COMMENT "Coverage of converter/, sfxtool/, proof/ and platform/")
+  COMMENT "Coverage of tonewright/, blobfold/, toneproof/, tracker/ and platform/")

@@ -11,7 +11,7 @@
 # - The C++ runtime linked in (Linux): Tonewright ends every run through a C++
 #   exception, and with the runtime as shared libraries every start loaded
 #   libstdc++ and libgcc_s for that alone. Linked in, and with libm dropped
-#   for not being used (--as-needed), both programs load only the C library.
+#   for not being used (--as-needed), the programs load only the C library.
 #   The tests keep the shared runtime.
 #
 # The checked builds leave all of this out: the fortified calls would slip

@@ -6,7 +6,7 @@
 //
 //   make_demo <path of the demo to write> [<path of the jingle to write>]
 
-#include "module_builder.h"
+#include "tests/module_builder.h"
 
 #include <cstdint>
 #include <cstdio>

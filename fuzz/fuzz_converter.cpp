@@ -3,10 +3,10 @@
 // a status that the program may give for a module file; a crash, a memory
 // error, undefined behaviour or any other status is a finding.
 
-#include "exit_statuses.h"
-#include "fuzz_support.h"
-#include "io_failure.h"
-#include "run_sequence.h"
+#include "tonewright/exit_statuses.h"
+#include "fuzz/fuzz_support.h"
+#include "tonewright/io_failure.h"
+#include "tonewright/run_sequence.h"
 
 #include <cstdint>
 #include <cstdio>

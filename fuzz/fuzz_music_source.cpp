@@ -4,12 +4,12 @@
 // a prefix: the same blocks with the same bytes and sizes, the same play.
 // A crash, a hang, a memory error or undefined behaviour is a finding.
 
-#include "fuzz_support.h"
-#include "music_source.h"
-#include "prefixed_copy.h"
-#include "refusal.h"
-#include "song_play.h"
-#include "wav_preview.h"
+#include "fuzz/fuzz_support.h"
+#include "toneproof/music_source.h"
+#include "toneproof/prefixed_copy.h"
+#include "toneproof/refusal.h"
+#include "toneproof/song_play.h"
+#include "toneproof/wav_preview.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,10 +1,10 @@
-#include "file_system.h"
+#include "platform/file_system.h"
 
 #include <cerrno>
 #include <sys/stat.h>
 
 #ifdef _WIN32
-#include "windows_unicode.h"
+#include "platform/windows_unicode.h"
 
 #include <cwchar>
 #include <fcntl.h>

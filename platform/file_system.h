@@ -1,5 +1,5 @@
 #pragma once
-// What both programs ask of the file system, in one place: opening a file by
+// What every program asks of the file system, in one place: opening a file by
 // its path, looking a file up, cutting it back and removing it, and telling
 // a closed pipe. Paths are given as the command line gave them.
 

@@ -1,9 +1,9 @@
-#include "same_file.h"
+#include "platform/same_file.h"
 
 #include <cstring>
 
 #ifdef _WIN32
-#include "windows_unicode.h"
+#include "platform/windows_unicode.h"
 
 #include <windows.h>
 #else

@@ -1,4 +1,4 @@
-#include "windows_unicode.h"
+#include "platform/windows_unicode.h"
 
 #ifdef _WIN32
 

@@ -1,11 +1,11 @@
 #pragma once
-// Windows names files and arguments in UTF-16; both programs keep every text
+// Windows names files and arguments in UTF-16; every program keeps every text
 // in UTF-8, the bytes their files are written in on every system. These are
 // the crossings between the two, used on Windows only.
 //
 // Why the wide calls rather than a UTF-8 code page in the program's
 // manifest: the manifest's code page needs Windows 10 version 1903 or later,
-// and the runtime both programs use (msvcrt.dll) still reads its arguments
+// and the runtime the programs use (msvcrt.dll) still reads its arguments
 // and opens files in the system's own code page; the wide calls work on
 // Windows 10 and 11 and under Wine alike.
 

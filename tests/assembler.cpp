@@ -1,4 +1,4 @@
-#include "assembler.h"
+#include "tests/assembler.h"
 
 #include <sstream>
 

@@ -5,7 +5,7 @@
 // lwasm, the 6809 cross assembler, takes FCB, FDB and fcb as they are; its
 // top files name the same symbols and origin, so both give the same bytes.
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <cstdint>
 #include <map>

@@ -1,4 +1,4 @@
-#include "documentation.h"
+#include "tests/documentation.h"
 
 #include <algorithm>
 #include <sstream>

@@ -3,7 +3,7 @@
 // manual pages' example sessions, and their commands run with this build's
 // programs in place of the names the documents use.
 
-#include "test_support.h"
+#include "tests/test_support.h"
 
 #include <string>
 #include <utility>

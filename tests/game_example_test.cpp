@@ -3,9 +3,9 @@
 // holds, where its symbol table says, the demo's script and pattern bytes
 // and both effects.
 
-#include "assembler.h"
-#include "documentation.h"
-#include "test_support.h"
+#include "tests/assembler.h"
+#include "tests/documentation.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 

@@ -5,8 +5,8 @@
 // removed (a listing is cut back to what it held); files completed before
 // stay whole.
 
-#include "module_builder.h"
-#include "test_support.h"
+#include "tests/module_builder.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 

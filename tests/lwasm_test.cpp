@@ -4,8 +4,8 @@
 // blanks after the commas of a row only with --pragma=newsource; the tests
 // give it as the README does, on the command line.
 
-#include "assembler.h"
-#include "documentation.h"
+#include "tests/assembler.h"
+#include "tests/documentation.h"
 
 #include <gtest/gtest.h>
 

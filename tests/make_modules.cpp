@@ -8,7 +8,7 @@
 // length a sample header can give. typical.mod is the size of a short game
 // tune, and ends with a jump back to its start. The others each reach one corner of the reader.
 
-#include "module_builder.h"
+#include "tests/module_builder.h"
 
 #include <cstdio>
 #include <fstream>

@@ -2,8 +2,8 @@
 // renderers: man's own (groff) and mandoc; and their examples print what
 // they show.
 
-#include "documentation.h"
-#include "test_support.h"
+#include "tests/documentation.h"
+#include "tests/test_support.h"
 
 #include <gtest/gtest.h>
 

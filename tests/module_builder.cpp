@@ -1,4 +1,4 @@
-#include "module_builder.h"
+#include "tests/module_builder.h"
 
 #include <stdexcept>
 

@@ -3,7 +3,7 @@
 // and the change log names the versions the Debian change log and the build
 // name.
 
-#include "documentation.h"
+#include "tests/documentation.h"
 
 #include <gtest/gtest.h>
 

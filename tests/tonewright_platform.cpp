@@ -1,7 +1,7 @@
 // Where the converter's tests run against Tonewright.exe under Wine and
 // either is missing, every test is skipped and says why.
 
-#include "tonewright_session.h"
+#include "tests/tonewright/tonewright_session.h"
 
 #include <gtest/gtest.h>
 

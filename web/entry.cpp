@@ -3,13 +3,15 @@
 // back what Blobfold prints until the buffer fills or the process ends, and
 // this process does not end between runs.
 //
-// PROGRAM_RUN names run_tonewright or run_blobfold; run_sequence.h is the
-// one of that program, found through its include path, and PROGRAM_MESSAGES
-// the header of its table of message kinds (converter/message_kinds.h,
-// sfxtool/refusals.h), which both give the same names.
+// PROGRAM_RUN names run_tonewright or run_blobfold, and PROGRAM_FOLDER the
+// program's folder (tonewright, blobfold): its run_sequence.h, and its
+// message_kinds.h, which completes what platform/message_kinds.h declares
+// for each program alike.
 
-#include PROGRAM_MESSAGES
-#include "run_sequence.h"
+#define PROGRAM_HEADER_TEXT(folder, name) #folder "/" #name
+#define PROGRAM_HEADER(folder, name) PROGRAM_HEADER_TEXT(folder, name)
+#include PROGRAM_HEADER(PROGRAM_FOLDER, message_kinds.h)
+#include PROGRAM_HEADER(PROGRAM_FOLDER, run_sequence.h)
 
 #include <cstdio>
 #include <emscripten/emscripten.h>

@@ -3,14 +3,14 @@
 // the same code, as JSON for the page to draw. Nothing of the reading, the
 // playing or the sound is done again in the page.
 
-#include "module_comparison.h"
-#include "music_bytes.h"
-#include "music_source.h"
-#include "note_tables.h"
-#include "refusal.h"
-#include "run_sequence.h"
-#include "song.h"
-#include "song_play.h"
+#include "toneproof/module_comparison.h"
+#include "tracker/row_bytes.h"
+#include "toneproof/music_source.h"
+#include "tracker/note_tables.h"
+#include "toneproof/refusal.h"
+#include "toneproof/run_sequence.h"
+#include "tracker/song.h"
+#include "toneproof/song_play.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
