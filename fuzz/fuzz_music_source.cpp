@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         song_play play = play_song(source);
         require(play.pass_frames >= 0 && play.loop_frames <= play.pass_frames);
         check_read_again(source);
-        synth playing = start_synth(source, play, 50, 1);
+        synth playing = start_synth(source, play, playback{50, 1});
         static std::int16_t samples[samples_tried];
         render(playing, samples, samples_tried);
     } catch (const refusal& refused) {

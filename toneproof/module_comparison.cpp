@@ -309,11 +309,3 @@ std::string strict_failures(const module_losses& losses)
     return failures;
 }
 
-// The tracker plays a row in speed ticks of 2.5 / tempo seconds; the driver
-// in its first row's speed byte of frames.
-std::string pace_factor(const pace& module_pace, int frames_per_second)
-{
-    long long tracker = 250LL * module_pace.speed * frames_per_second;
-    long long driver = 100LL * module_pace.tempo * module_pace.first_speed_byte;
-    return in_hundredths(tracker, driver);
-}

@@ -95,6 +95,3 @@ std::string loss_name(const loss_list& list);
 // name ("969 fourth channel, 983 moved voice"); empty when nothing does.
 std::string strict_failures(const module_losses& losses);
 
-// How many times as fast as the tracker the driver plays, in hundredths
-// rounded half up, as "3.00".
-std::string pace_factor(const pace& module_pace, int frames_per_second);

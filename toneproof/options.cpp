@@ -166,9 +166,9 @@ options read_options(int argc, char* argv[])
         if (takes_value && option.value.empty())
             refuse_usage(name + " needs a value");
         if (name == "--frames-per-second")
-            given.frames_per_second = static_cast<int>(read_number(name, option.value, 1, highest_frame_rate));
+            given.heard.frames_per_second = static_cast<int>(read_number(name, option.value, 1, highest_frame_rate));
         else if (name == "--loops")
-            given.loops = static_cast<int>(read_number(name, option.value, 0, most_loops));
+            given.heard.loops = static_cast<int>(read_number(name, option.value, 0, most_loops));
         else if (name == "--max-bytes")
             given.max_bytes = read_number(name, option.value, 0, largest_number);
         else if (name == "--wav")

@@ -6,6 +6,8 @@
 // Options may stand anywhere among the two names; "--" ends them. A value
 // follows its option as the next argument or after "=" (--loops=2).
 
+#include "toneproof/song_play.h"
+
 #include <string>
 
 // What the run prints on standard output: one of these.
@@ -21,8 +23,7 @@ struct options {
     std::string music_source;
     std::string module;  // empty: none given
     proof_output output = print_proof;
-    int frames_per_second = 50;
-    int loops = 0;
+    playback heard;  // --frames-per-second, --loops
     std::string wav;       // empty: no preview
     long long max_bytes = -1;  // -1: no limit
     bool strict = false;

@@ -48,13 +48,32 @@ std::string plural(long long count, const char* one, const char* many)
     return number(count) + " " + (count == 1 ? one : many);
 }
 
+// Hundredths rounded half up, as "12.80".
+std::string in_hundredths(long long numerator, long long denominator)
+{
+    long long hundredths = (numerator * 200 + denominator) / (2 * denominator);
+    char text[32];
+    std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
+    return text;
+}
+
 std::string seconds(long long frames, int frames_per_second)
 {
     return in_hundredths(frames, frames_per_second) + " seconds";
 }
 
+// How many times as fast as the tracker the driver plays, as "3.00": the
+// tracker plays a row in speed ticks of 2.5 / tempo seconds, the driver in
+// its first row's speed byte of frames.
+std::string pace_factor(const pace& module_pace, int frames_per_second)
+{
+    long long tracker = 250LL * module_pace.speed * frames_per_second;
+    long long driver = 100LL * module_pace.tempo * module_pace.first_speed_byte;
+    return in_hundredths(tracker, driver);
+}
+
 // With a module, its cautions close the section, as Tonewright words them.
-std::string song_section(const music_source& source, const song_play& play, const options& given,
+std::string song_section(const music_source& source, const song_play& play, const playback& heard,
                          const module_losses* losses)
 {
     std::string text = line("The song");
@@ -74,12 +93,12 @@ std::string song_section(const music_source& source, const song_play& play, cons
         played_count += is_played ? 1 : 0;
     text += line("  Patterns played: " + number(played_count) + (labels.empty() ? "" : " (" + labels + ")"));
     text += line("  One pass: " + plural(play.rows, "row", "rows") + ", " +
-                 plural(play.pass_frames, "frame", "frames") + ", " + seconds(play.pass_frames, given.frames_per_second) +
-                 " at " + number(given.frames_per_second) + " frames a second");
-    if (given.loops > 0) {
-        long long frames = frames_with_loops(play, given.loops);
-        text += line("  With " + plural(given.loops, "loop", "loops") + ": " + plural(frames, "frame", "frames") +
-                     ", " + seconds(frames, given.frames_per_second));
+                 plural(play.pass_frames, "frame", "frames") + ", " + seconds(play.pass_frames, heard.frames_per_second) +
+                 " at " + number(heard.frames_per_second) + " frames a second");
+    if (heard.loops > 0) {
+        long long frames = frames_played(play, heard);
+        text += line("  With " + plural(heard.loops, "loop", "loops") + ": " + plural(frames, "frame", "frames") +
+                     ", " + seconds(frames, heard.frames_per_second));
     }
     if (losses != nullptr)
         for (const std::string& caution : losses->cautions)
@@ -212,8 +231,8 @@ std::string losses_section(const module_losses& losses, const options& given)
         text += line("  Pace: speed " + number(module_pace.speed) + " and tempo " + number(module_pace.tempo) +
                      " at position $00, row $00; the driver's first row lasts " +
                      plural(module_pace.first_speed_byte, "frame", "frames") + " at " +
-                     number(given.frames_per_second) + " frames a second: plays " +
-                     pace_factor(module_pace, given.frames_per_second) + " times as fast as the tracker");
+                     number(given.heard.frames_per_second) + " frames a second: plays " +
+                     pace_factor(module_pace, given.heard.frames_per_second) + " times as fast as the tracker");
     return text;
 }
 
@@ -245,7 +264,7 @@ void write_proof(const music_source& source, const song_play& play, const option
     print(line("Toneproof " TONEWRIGHT_VERSION ": " + source.path +
                (given.module.empty() ? "" : ", compared with " + given.module)));
     print(line("Positions, rows and voices count from 0."));
-    print("\n" + song_section(source, play, given, losses));
+    print("\n" + song_section(source, play, given.heard, losses));
     print("\n");
     print_sizes_section(source, given);
     print("\n" + notes_section(source));

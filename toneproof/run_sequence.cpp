@@ -46,7 +46,7 @@ int run(int argc, char* argv[])
         if (same_file(given.wav.c_str(), source.path.c_str()) ||
             (!given.module.empty() && same_file(given.wav.c_str(), given.module.c_str())))
             refuse(exit_refused, given.wav, 0, "the preview would overwrite an input file; name another file");
-        check_wav_size(play, given.frames_per_second, given.loops, given.wav);
+        check_wav_size(play, given.heard, given.wav);
     }
     // What is printed comes first: a run that cannot print leaves no preview.
     if (given.output == print_proof)
@@ -59,7 +59,7 @@ int run(int argc, char* argv[])
         write_places(*losses);
     finish_printing();
     if (!given.wav.empty())
-        write_wav(source, play, given.frames_per_second, given.loops, given.wav);
+        write_wav(source, play, given.heard, given.wav);
     bool over = given.max_bytes >= 0 && total_size(source) > given.max_bytes;
     if (over && given.output != print_proof)
         std::fprintf(stderr, "Toneproof: %s: %s\n", source.path.c_str(), over_max_bytes(source, given.max_bytes).c_str());

@@ -51,9 +51,9 @@ song_play play_song(const music_source& source)
     return play;
 }
 
-long long frames_with_loops(const song_play& play, int loops)
+long long frames_played(const song_play& play, const playback& heard)
 {
-    return play.pass_frames + loops * play.loop_frames;
+    return play.pass_frames + heard.loops * play.loop_frames;
 }
 
 bool is_drum(std::uint8_t byte)
@@ -74,10 +74,3 @@ std::string what_plays(std::uint8_t byte)
     return name;
 }
 
-std::string in_hundredths(long long numerator, long long denominator)
-{
-    long long hundredths = (numerator * 200 + denominator) / (2 * denominator);
-    char text[32];
-    std::snprintf(text, sizeof text, "%lld.%02lld", hundredths / 100, hundredths % 100);
-    return text;
-}

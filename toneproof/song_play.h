@@ -40,12 +40,17 @@ struct song_play {
 
 song_play play_song(const music_source& source);
 
-long long frames_with_loops(const song_play& play, int loops);
+// How the song is heard: the driver's frame rate, and how many times it
+// plays again from the loop position after the first pass.
+struct playback {
+    int frames_per_second = 50;
+    int loops = 0;
+};
+
+// One pass, then the loops.
+long long frames_played(const song_play& play, const playback& heard);
 
 // What a note byte plays: a note name of the converter's ("C-4"), or a drum
 // ("bass drum", "hihat drum", "snare drum", "drum $05").
 std::string what_plays(std::uint8_t byte);
 bool is_drum(std::uint8_t byte);
-
-// Hundredths rounded half up, as "12.80".
-std::string in_hundredths(long long numerator, long long denominator);

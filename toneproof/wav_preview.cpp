@@ -172,19 +172,19 @@ long long sample_of_frame(long long frame, int frames_per_second)
     return frame * sample_rate / frames_per_second;
 }
 
-long long song_samples(const song_play& play, int frames_per_second, int loops)
+long long song_samples(const song_play& play, const playback& heard)
 {
-    return sample_of_frame(frames_with_loops(play, loops), frames_per_second);
+    return sample_of_frame(frames_played(play, heard), heard.frames_per_second);
 }
 
-synth start_synth(const music_source& source, const song_play& play, int frames_per_second, int loops)
+synth start_synth(const music_source& source, const song_play& play, const playback& heard)
 {
     synth playing{};
     playing.source = &source;
     playing.play = &play;
-    playing.frames_per_second = frames_per_second;
-    playing.loops_left = loops;
-    playing.end_sample = song_samples(play, frames_per_second, loops);
+    playing.frames_per_second = heard.frames_per_second;
+    playing.loops_left = heard.loops;
+    playing.end_sample = song_samples(play, heard);
     playing.next = first_played_row(source, 0, 0);
     playing.has_pending = take_next_row(playing);
     return playing;
@@ -246,25 +246,23 @@ void wav_header(std::uint8_t header[wav_header_bytes], long long samples)
     put_little_endian(header + 40, data_bytes, 4);
 }
 
-void check_wav_size(const song_play& play, int frames_per_second, int loops, const std::string& path)
+void check_wav_size(const song_play& play, const playback& heard, const std::string& path)
 {
-    long long samples = song_samples(play, frames_per_second, loops);
+    long long samples = song_samples(play, heard);
     if (wav_header_bytes + 2 * samples > largest_wav)
         refuse(exit_refused, path, 0,
                "the preview would pass 2 GiB (" + std::to_string(samples / sample_rate) +
                    " seconds); fewer --loops or more --frames-per-second make it shorter");
 }
 
-void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
-               const std::string& path)
+void write_wav(const music_source& source, const song_play& play, const playback& heard, const std::string& path)
 {
-    check_wav_size(play, frames_per_second, loops, path);
-    long long samples = song_samples(play, frames_per_second, loops);
+    long long samples = song_samples(play, heard);
     written_file file = create_written_file(path);
     std::uint8_t header[wav_header_bytes];
     wav_header(header, samples);
     write_bytes(file, header, sizeof header);
-    synth playing = start_synth(source, play, frames_per_second, loops);
+    synth playing = start_synth(source, play, heard);
     constexpr std::size_t chunk_samples = 65536;
     static std::int16_t chunk[chunk_samples];
     static std::uint8_t bytes[2 * chunk_samples];

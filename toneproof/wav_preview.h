@@ -46,20 +46,20 @@ struct synth {
     synth_voice voices[driver_voice_count];
 };
 
-synth start_synth(const music_source& source, const song_play& play, int frames_per_second, int loops);
+synth start_synth(const music_source& source, const song_play& play, const playback& heard);
 
 // Renders up to room samples into the buffer; the number rendered, 0 at the end.
 std::size_t render(synth& playing, std::int16_t* buffer, std::size_t room);
 
-long long song_samples(const song_play& play, int frames_per_second, int loops);
+long long song_samples(const song_play& play, const playback& heard);
 
 // The 44 bytes before the samples.
 void wav_header(std::uint8_t header[wav_header_bytes], long long samples);
 
-// A file that would pass 2 GiB is refused (status 2).
-void check_wav_size(const song_play& play, int frames_per_second, int loops, const std::string& path);
+// A file that would pass 2 GiB is refused (status 2). A run checks it
+// before it prints anything, so that a refused preview leaves no proof half
+// made either.
+void check_wav_size(const song_play& play, const playback& heard, const std::string& path);
 
-// The whole file, checked as above before anything is written; a failed
-// write removes it.
-void write_wav(const music_source& source, const song_play& play, int frames_per_second, int loops,
-               const std::string& path);
+// The whole file, of a size check_wav_size has taken; a failed write removes it.
+void write_wav(const music_source& source, const song_play& play, const playback& heard, const std::string& path);
