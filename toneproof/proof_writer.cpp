@@ -1,7 +1,7 @@
 #include "toneproof/proof_writer.h"
 
 #include "platform/file_system.h"
-#include "tonewright/io_failure.h"
+#include "platform/io_error.h"
 #include "toneproof/refusal.h"
 
 #include <cerrno>

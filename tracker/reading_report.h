@@ -5,7 +5,7 @@
 // ends a run itself; each program that reads modules defines these
 // functions, as each build defines platform/'s: Tonewright prints them as
 // its console lines and ends its run on a refusal or a failure
-// (tonewright/reading_report.cpp); Toneproof keeps the cautions for its
+// (tonewright/reading_lines.cpp); Toneproof keeps the cautions for its
 // proof and turns a refusal or a failure into its own refusal
 // (toneproof/module_comparison.cpp).
 //
