@@ -14,26 +14,13 @@
 
 namespace {
 
-// Each thing the reader says is one of the converter's message kinds.
-const message_kind kind_of[reading_message_count] = {
-    message_song_too_long,
-    message_pattern_beyond_model,
-    message_channel_count,
-    message_longer_header,
-    message_other_format,
-    message_unknown_tracker_id,
-    message_ends_early,
-    message_more_than_one_loop,
-    message_loop_beyond_song,
-};
-
 void print_with_mark(reading_message what, const char* mark, const short_string& words)
 {
     short_string line;
     clear(line);
     append(line, mark);
     append(line, words.text);
-    print_message(kind_of[what], line);
+    print_message(message_of(what), line);
 }
 
 }  // namespace
