@@ -2,8 +2,8 @@
 // The Listen panel: Toneproof on the music source just converted (with its
 // module) or on one opened alone. The proof is what Toneproof prints, the
 // sound is the WAV it writes, and the picture (listen_picture.js) is drawn
-// from the song as Toneproof reads it (web_picture): the page decodes and
-// synthesises nothing itself. Here: the panel's options
+// from the song as Toneproof read it in that same run (web_picture): the
+// page decodes and synthesises nothing itself. Here: the panel's options
 // (frames a second, loops), the run, play and stop, and the controls of the
 // panel and of its picture.
 
@@ -131,13 +131,11 @@ class ListenView extends SongPicture {
     this.result.clear('Proving ' + name + '\u2026');
     this.shown.hidden = true;
     try {
+      // The picture of what the run read, which Toneproof keeps after it.
       const picture = (instance, status) => {
         if (status !== 0)
           return null;
-        const paths = [name, module ? module.name : ''].map((path) => instance.allocateUTF8(path));
-        const text = instance.UTF8ToString(instance._web_picture(...paths));
-        paths.forEach((path) => instance._free(path));
-        return JSON.parse(text);
+        return JSON.parse(instance.UTF8ToString(instance._web_picture()));
       };
       const run = await toneproof.run(args, inputs,
         { unchanged: inputs.map(([input]) => input), streamed: [wav], inFolder: picture });
