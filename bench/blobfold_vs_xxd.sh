@@ -9,16 +9,13 @@
 # three times; the fastest run counts.
 set -euo pipefail
 
+source "$(dirname "$0")/timing.sh"
+
 build=${1:-build}
 mebibytes=${2:-64}
 blobfold=$(realpath "$build/Blobfold")
-for tool in xxd /usr/bin/time; do
-  command -v "$tool" > /dev/null || { echo "bench: $tool is not installed" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+require_tools xxd /usr/bin/time
+enter_work_folder
 head -c $((mebibytes * 1024 * 1024)) /dev/urandom > input.bin
 
 # Prints "<seconds> <peak KiB>" of the fastest of three runs of the command.

@@ -17,17 +17,14 @@
 # runs 20 times after 3 warm-up runs; the mean counts.
 set -euo pipefail
 
+source "$(dirname "$0")/timing.sh"
+
 build=${1:-build}
 tonewright=$(realpath "$build/Tonewright")
 toneproof=$(realpath "$build/Toneproof")
 make_modules=$(realpath "$build/make_modules")
-for tool in hyperfine xmp python3; do
-  command -v "$tool" > /dev/null || { echo "bench: $tool is not installed" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+require_tools hyperfine xmp python3
+enter_work_folder
 "$make_modules" .
 
 # seconds_of_audio <WAV file>: its data chunk's length over its bytes per second.
@@ -47,18 +44,12 @@ print(size / rate)
 EOF
 }
 
-# mean_seconds <CSV of hyperfine> <line>: the mean of the command on that line (from 1).
-mean_seconds() {
-  awk -F, -v line="$2" 'NR == line + 1 { print $2 }' "$1"
-}
-
 for module in typical largest; do
   "$tonewright" "$module.mod" > /dev/null
-  hyperfine --shell=none --warmup 3 --runs 20 --export-csv "$module-wav.csv" \
-    "$toneproof --wav $module-toneproof.wav $module.asm" \
-    "xmp --quiet -o $module-xmp.wav $module.mod" > /dev/null
-  hyperfine --shell=none --warmup 3 --runs 20 --export-csv "$module-proof.csv" \
-    "$toneproof $module.asm" "$toneproof $module.asm $module.mod" "xmp --load-only $module.mod" > /dev/null
+  time_commands "$module-wav.csv" 3 20 \
+    "$toneproof --wav $module-toneproof.wav $module.asm" "xmp --quiet -o $module-xmp.wav $module.mod"
+  time_commands "$module-proof.csv" 3 20 \
+    "$toneproof $module.asm" "$toneproof $module.asm $module.mod" "xmp --load-only $module.mod"
 
   toneproof_audio=$(seconds_of_audio "$module-toneproof.wav")
   xmp_audio=$(seconds_of_audio "$module-xmp.wav")

@@ -9,19 +9,17 @@ largest module the tests' module builder makes (4 MiB).
 
 The native build's make_modules writes the 4 MiB module. Each module is
 converted 5 times to warm up, then 30 times, as bench/tonewright_web.py
-does (its time_module); prints the median, the fastest and the slowest. Needs chromium, chromium-driver and python3-selenium.
+does (both time a run by bench/timing.py); prints the median, the fastest
+and the slowest. Needs chromium, chromium-driver and python3-selenium.
 """
 
 import os
 import sys
-import tempfile
 
 # The shared helpers are imported from the source folder: no bytecode is left there.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web', 'tests'))
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser import Browser, Native, Skip  # noqa: E402
-from tonewright_web import time_module  # noqa: E402
+from timing import time_page  # noqa: E402
 
 SOURCE_FOLDER = os.path.join(os.path.dirname(os.path.abspath(__file__)), '..')
 
@@ -46,26 +44,14 @@ TIME_CONVERT_TO_LISTEN = '''
 '''
 
 
+def modules_of(native):
+    with open(os.path.join(SOURCE_FOLDER, 'examples', 'demo.mod'), 'rb') as demo:
+        return {'demo.mod': demo.read(), 'largest.mod': native.modules['largest.mod']}
+
+
 def main():
-    page = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build-web/page')
-    uploads = tempfile.mkdtemp(prefix='bench-')
-    browser = None
-    try:
-        native = Native(sys.argv[2] if len(sys.argv) > 2 else 'build')
-        with open(os.path.join(SOURCE_FOLDER, 'examples', 'demo.mod'), 'rb') as demo:
-            modules = {'demo.mod': demo.read(), 'largest.mod': native.modules['largest.mod']}
-        browser = Browser('file://' + page + '/')
-        browser.driver.set_script_timeout(60)
-        for name, data in modules.items():
-            time_module(browser, uploads, name, data, TIME_CONVERT_TO_LISTEN, ['converter-form', 'listen-form'],
-                        'Convert to the Listen panel ready')
-    except Skip as reason:
-        print('bench:', reason, file=sys.stderr)
-        return 1
-    finally:
-        if browser:
-            browser.close()
-    return 0
+    return time_page(modules_of, TIME_CONVERT_TO_LISTEN, ['converter-form', 'listen-form'],
+                     'Convert to the Listen panel ready')
 
 
 if __name__ == '__main__':

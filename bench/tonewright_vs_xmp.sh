@@ -11,26 +11,23 @@
 # runs 50 times after 5 warm-up runs; the mean counts.
 set -euo pipefail
 
+source "$(dirname "$0")/timing.sh"
+
 build=${1:-build}
 tonewright=$(realpath "$build/Tonewright")
 make_modules=$(realpath "$build/make_modules")
-for tool in hyperfine xmp; do
-  command -v "$tool" > /dev/null || { echo "bench: $tool is not installed" >&2; exit 1; }
-done
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
-cd "$work"
+require_tools hyperfine xmp
+enter_work_folder
 "$make_modules" .
 
 for module in largest typical; do
-  hyperfine --shell=none --warmup 5 --runs 50 --export-csv "$module.csv" \
-    "$tonewright $module.mod" "xmp --load-only $module.mod" "cat $module.mod" > /dev/null
-  # The CSV holds one line per command, in the order given: command,mean,...
-  awk -F, -v module="$module.mod" -v size="$(stat -c %s "$module.mod")" 'NR > 1 { mean[NR - 1] = $2 } END {
+  time_commands "$module.csv" 5 50 "$tonewright $module.mod" "xmp --load-only $module.mod" "cat $module.mod"
+  awk -v module="$module.mod" -v size="$(stat -c %s "$module.mod")" -v tonewright="$(mean_seconds "$module.csv" 1)" \
+      -v load_only="$(mean_seconds "$module.csv" 2)" -v cat="$(mean_seconds "$module.csv" 3)" 'BEGIN {
     printf "%s (%d bytes):\n", module, size
-    printf "  Tonewright        %7.2f ms\n", mean[1] * 1000
-    printf "  xmp --load-only   %7.2f ms   (Tonewright takes %.2f times as long)\n", mean[2] * 1000, mean[1] / mean[2]
-    printf "  cat               %7.2f ms   (Tonewright takes %.2f times as long)\n", mean[3] * 1000, mean[1] / mean[3]
-  }' "$module.csv"
+    printf "  Tonewright        %7.2f ms\n", tonewright * 1000
+    printf "  xmp --load-only   %7.2f ms   (Tonewright takes %.2f times as long)\n", load_only * 1000,
+           tonewright / load_only
+    printf "  cat               %7.2f ms   (Tonewright takes %.2f times as long)\n", cat * 1000, tonewright / cat
+  }'
 done

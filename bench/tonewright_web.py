@@ -13,17 +13,12 @@ slowest. Needs chromium, chromium-driver and python3-selenium.
 """
 
 import os
-import statistics
 import sys
-import tempfile
 
 # The shared helpers are imported from the source folder: no bytecode is left there.
 sys.dont_write_bytecode = True
-sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), '..', 'web', 'tests'))
-from browser import Browser, Native, Skip, write_files  # noqa: E402
-
-WARM_UP = 5
-RUNS = 30
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from timing import time_page  # noqa: E402
 
 # Presses Convert and resolves with the milliseconds until the page offers
 # two downloads.
@@ -42,47 +37,12 @@ TIME_ONE_CONVERSION = '''
 '''
 
 
-def time_module(browser, uploads, name, data, script, forms, what):
-    """Picks the module, then runs the script (which presses Convert and
-    resolves with the milliseconds, or with what went wrong) WARM_UP and RUNS
-    times, each once the forms are idle; prints the median, the fastest and
-    the slowest."""
-    write_files(uploads, {name: data})
-    browser.pick('module-file', os.path.join(uploads, name))
-    times = []
-    for run in range(WARM_UP + RUNS):
-        for form in forms:
-            browser.wait_for_run(form)
-        elapsed = browser.driver.execute_async_script(script)
-        if isinstance(elapsed, str):
-            raise Skip('%s: %s' % (name, elapsed))
-        if run >= WARM_UP:
-            times.append(elapsed)
-    for form in forms:
-        browser.wait_for_run(form)
-    print('%s (%d bytes), %s, %d runs:' % (name, len(data), what, RUNS))
-    print('  median %7.1f ms   fastest %7.1f ms   slowest %7.1f ms'
-          % (statistics.median(times), min(times), max(times)))
+def modules_of(native):
+    return {name: native.modules[name] for name in ('largest.mod', 'typical.mod')}
 
 
 def main():
-    page = os.path.abspath(sys.argv[1] if len(sys.argv) > 1 else 'build-web/page')
-    uploads = tempfile.mkdtemp(prefix='bench-')
-    browser = None
-    try:
-        native = Native(sys.argv[2] if len(sys.argv) > 2 else 'build')
-        browser = Browser('file://' + page + '/')
-        browser.driver.set_script_timeout(60)
-        for name in ('largest.mod', 'typical.mod'):
-            time_module(browser, uploads, name, native.modules[name], TIME_ONE_CONVERSION, ['converter-form'],
-                        'Convert to downloads offered')
-    except Skip as reason:
-        print('bench:', reason, file=sys.stderr)
-        return 1
-    finally:
-        if browser:
-            browser.close()
-    return 0
+    return time_page(modules_of, TIME_ONE_CONVERSION, ['converter-form'], 'Convert to downloads offered')
 
 
 if __name__ == '__main__':

@@ -14,10 +14,11 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <utility>
 
 namespace {
 
-int run(int argc, char* argv[])
+int run(int argc, char* argv[], run_reading* reading)
 {
     options given = read_options(argc, argv);
     if (given.help) {
@@ -66,6 +67,8 @@ int run(int argc, char* argv[])
     std::string strict_failed = given.strict ? strict_failures(*losses) : "";
     if (!strict_failed.empty())
         std::fprintf(stderr, "Toneproof: --strict: %s\n", strict_failed.c_str());
+    if (reading != nullptr)
+        *reading = run_reading{true, std::move(source), play, std::move(losses)};
     if (over)
         return exit_over_max_bytes;
     if (!strict_failed.empty())
@@ -75,13 +78,13 @@ int run(int argc, char* argv[])
 
 }  // namespace
 
-int run_toneproof(int argc, char* argv[])
+int run_toneproof(int argc, char* argv[], run_reading* reading)
 {
 #ifdef SIGPIPE
     std::signal(SIGPIPE, SIG_IGN);
 #endif
     try {
-        return run(argc, argv);
+        return run(argc, argv, reading);
     } catch (const refusal& refused) {
         if (refused.status != exit_closed_output)
             std::fprintf(stderr, "%s\n", refusal_text(refused).c_str());

@@ -1,16 +1,15 @@
 // The page's way into Toneproof: the same run as the command line's main,
-// then a flush; and the picture of the song as the driver gets it, read by
-// the same code, as JSON for the page to draw. Nothing of the reading, the
-// playing or the sound is done again in the page.
+// then a flush; and the picture of the song as the driver gets it, from
+// that same run's reading, as JSON for the page to draw. Nothing of the
+// reading, the playing or the sound is done again, in the page or here.
 
 #include "toneproof/module_comparison.h"
-#include "tracker/row_bytes.h"
 #include "toneproof/music_source.h"
-#include "tracker/note_tables.h"
-#include "toneproof/refusal.h"
 #include "toneproof/run_sequence.h"
-#include "tracker/song.h"
 #include "toneproof/song_play.h"
+#include "tracker/note_tables.h"
+#include "tracker/row_bytes.h"
+#include "tracker/song.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -45,20 +44,8 @@ std::string number(long long value)
     return std::to_string(value);
 }
 
-std::string picture;
-
-}  // namespace
-
-extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
-{
-    int status = run_toneproof(argc, argv);
-    std::fflush(stdout);
-    std::fflush(stderr);
-    return status;
-}
-
-// The song as the driver gets it, for a music source the run above took
-// (and its module, or an empty path):
+// The song as the driver gets it, from a run's reading of a music source
+// (and of its module, when one was compared):
 //
 //   {"frames": frames of one pass, "loop_frame": where the loop starts,
 //    "rows": [[frame, position, row, speed, label], ...],        every row of one pass
@@ -68,63 +55,79 @@ extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
 //    "places": [[kind, name, position, pattern, row, channel, frame], ...], one per place; the name as
 //                                                                 --places gives it ("instrument 4")
 //    "fourth": [[frame, position, row, note], ...]}              the fourth channel's notes, note 0 = C-1
-//
-// or {"refused": the reason} when the music source or module is refused.
-extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture(const char* music_source_path, const char* module_path)
+std::string picture_of(const run_reading& reading)
 {
-    try {
-        music_source source = read_music_source(music_source_path);
-        song_play play = play_song(source);
-        std::string rows;
-        std::string events;
-        std::map<std::pair<int, int>, long long> frame_of;  // position and row
-        for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
-             next_played_row(source, at)) {
-            const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
-            const driver_row& row = row_played(source, at);
-            frame_of[{at.position, at.row}] = at.frame;
-            rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
-                    number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
-            for (int voice = 0; voice < row.note_count; ++voice) {
-                std::uint8_t byte = row.notes[voice];
-                events += (events.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
-                          json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," + number(byte) +
-                          "," + json_text(what_plays(byte)) + "," + number(is_drum(byte) ? -1 : byte & note_bits) +
-                          "]";
+    const music_source& source = reading.source;
+    const song_play& play = reading.play;
+    std::string rows;
+    std::string events;
+    std::map<std::pair<int, int>, long long> frame_of;  // position and row
+    for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
+         next_played_row(source, at)) {
+        const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
+        const driver_row& row = row_played(source, at);
+        frame_of[{at.position, at.row}] = at.frame;
+        rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
+                number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
+        for (int voice = 0; voice < row.note_count; ++voice) {
+            std::uint8_t byte = row.notes[voice];
+            events += (events.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
+                      json_text(block.label) + "," + number(at.row) + "," + number(voice) + "," + number(byte) +
+                      "," + json_text(what_plays(byte)) + "," + number(is_drum(byte) ? -1 : byte & note_bits) +
+                      "]";
+        }
+    }
+    std::string places;
+    std::string fourth;
+    if (reading.losses) {
+        for (const loss_list& list : reading.losses->lists)
+            for (const place& at : list.places) {
+                long long frame = frame_of.count({at.position, at.row}) ? frame_of[{at.position, at.row}] : -1;
+                places += (places.empty() ? "[" : ",[") + json_text(loss_kinds[list.kind].name) + "," +
+                          json_text(loss_name(list)) + "," +
+                          number(at.position) + "," + number(at.pattern) + "," + number(at.row) + "," +
+                          number(at.channel) + "," + number(frame) + "]";
+                if (list.kind != loss_fourth_channel)
+                    continue;
+                std::uint8_t note = song.patterns[at.pattern].voices[at.channel].tones[at.row].note;
+                fourth += (fourth.empty() ? "[" : ",[") + number(frame) + "," + number(at.position) + "," +
+                          number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
             }
-        }
-        std::string places;
-        std::string fourth;
-        if (*module_path != '\0') {
-            read_module_of(module_path);
-            check_same_bytes(source, module_path);
-            module_losses losses = find_losses(source);
-            for (const loss_list& list : losses.lists)
-                for (const place& at : list.places) {
-                    long long frame = frame_of.count({at.position, at.row}) ? frame_of[{at.position, at.row}] : -1;
-                    places += (places.empty() ? "[" : ",[") + json_text(loss_kinds[list.kind].name) + "," +
-                              json_text(loss_name(list)) + "," +
-                              number(at.position) + "," + number(at.pattern) + "," + number(at.row) + "," +
-                              number(at.channel) + "," + number(frame) + "]";
-                    if (list.kind != loss_fourth_channel)
-                        continue;
-                    std::uint8_t note = song.patterns[at.pattern].voices[at.channel].tones[at.row].note;
-                    fourth += (fourth.empty() ? "[" : ",[") + number(frame) + "," + number(at.position) + "," +
-                              number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
-                }
-        }
-        std::string kinds;
-        for (const loss_kind_entry& kind : loss_kinds)
-            kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
-        // The loop starts again at the loop position's first row.
-        long long loop_frame = play.pass_frames - play.loop_frames;
-        picture = "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
-                  ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"kinds\":[" + kinds +
-                  "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
-    } catch (const refusal& refused) {
-        picture = "{\"refused\":" + json_text(refusal_text(refused)) + "}";
+    }
+    std::string kinds;
+    for (const loss_kind_entry& kind : loss_kinds)
+        kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
+    // The loop starts again at the loop position's first row.
+    long long loop_frame = play.pass_frames - play.loop_frames;
+    return "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
+           ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"kinds\":[" + kinds +
+           "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
+}
+
+std::string picture;
+
+}  // namespace
+
+// Runs Toneproof and keeps the picture of what it read for web_picture.
+extern "C" EMSCRIPTEN_KEEPALIVE int web_run(int argc, char* argv[])
+{
+    run_reading reading;
+    int status = run_toneproof(argc, argv, &reading);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    try {
+        picture = reading.filled ? picture_of(reading) : "null";
     } catch (const std::bad_alloc&) {
         picture = "{\"refused\":\"Toneproof: out of memory\"}";
     }
+    return status;
+}
+
+// The picture of the last run's reading, as picture_of gives it: null when
+// that run ended before it had read and printed (a refusal, which its
+// console says), or {"refused": "Toneproof: out of memory"} when the
+// picture did not fit.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* web_picture()
+{
     return picture.c_str();
 }
