@@ -123,7 +123,8 @@ void close_module()
         report_read_failure(last_error_number(), io_close, module.path);
 }
 
-// The next byte, or EOF at the end of the file. A failed read ends the run.
+// The next byte, or EOF at the end of the file. A failed read is reported,
+// and the reading goes no further.
 int take_byte()
 {
     if (module.head_taken < module.head_length)
