@@ -3,15 +3,12 @@
 // back what Blobfold prints until the buffer fills or the process ends, and
 // this process does not end between runs.
 //
-// PROGRAM_RUN names run_tonewright or run_blobfold, and PROGRAM_FOLDER the
-// program's folder (tonewright, blobfold): its run_sequence.h, and its
-// message_kinds.h, which completes what platform/message_kinds.h declares
-// for each program alike.
+// PROGRAM_RUN names run_tonewright or run_blobfold; PROGRAM_SEQUENCE that
+// program's run_sequence.h, and PROGRAM_MESSAGES its message_kinds.h, which
+// completes what platform/message_kinds.h declares for each program alike.
 
-#define PROGRAM_HEADER_TEXT(folder, name) #folder "/" #name
-#define PROGRAM_HEADER(folder, name) PROGRAM_HEADER_TEXT(folder, name)
-#include PROGRAM_HEADER(PROGRAM_FOLDER, message_kinds.h)
-#include PROGRAM_HEADER(PROGRAM_FOLDER, run_sequence.h)
+#include PROGRAM_MESSAGES
+#include PROGRAM_SEQUENCE
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
