@@ -98,7 +98,7 @@ TEST(TonewrightCommandLine, OutputNamesStayBesideTheModuleAndAreValidText)
             EXPECT_EQ(files, test.input.back() == '/' ? 0u : 1u) << test.input;
             continue;
         }
-        EXPECT_EQ(run.status, 0) << test.input;
+        EXPECT_EQ(run.status, 0) << test.input << "\n" << run.output;
         EXPECT_TRUE(file_exists(dir / test.report)) << test.input;
         EXPECT_TRUE(file_exists(dir / test.music_source)) << test.input;
     }
