@@ -1,6 +1,7 @@
 #pragma once
-// The module a music source was converted from, read by the converter's own
-// reader into its song model, and what the driver does not get of it.
+// The module a music source was converted from, read by the module reader
+// Tonewright converts it with (tracker/) into the song model, and what the
+// driver does not get of it.
 //
 // Every count is over one pass of the played positions, so a pattern played
 // twice counts twice. A cell counts in every kind it belongs to. The kinds

@@ -10,7 +10,7 @@
 #include <cstdio>
 
 // A row line holds, after "FCB", one field per voice 0 to 2 (a lone tab when
-// the voice has no note, else its byte: music_bytes.h) and then the speed.
+// the voice has no note, else its byte: tracker/row_bytes.h) and then the speed.
 
 namespace {
 

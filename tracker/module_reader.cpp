@@ -53,7 +53,7 @@ constexpr int byte_bits = 8;
 constexpr std::uint8_t position_jump = 11;
 
 // Other trackers' formats, by the marks near the start of their files: a
-// file whose id at 1080 the converter does not know is looked up here, in
+// file whose id at 1080 the reader does not know is looked up here, in
 // this order, and the first format that matches refuses it. Read as a
 // four-channel module, such a file would be refused for a reason that
 // misleads (a song length above 128, say) or converted into nonsense. A

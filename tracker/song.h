@@ -1,7 +1,8 @@
 #pragma once
-// The song model: one four-channel module as the converter holds it. There is
-// one Song for the whole run, zero-filled at start; read_module fills it,
-// mark_used_patterns completes it, and the writers only read it.
+// The song model: one four-channel module as it is read. There is one Song
+// for the whole run, zero-filled at start; read_module fills it,
+// mark_used_patterns completes it, and what comes after (Tonewright's
+// writers, Toneproof's comparison) only reads it.
 //
 // State of a run: the Song; clear_song sets it back to zero.
 

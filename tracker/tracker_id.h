@@ -1,6 +1,6 @@
 #pragma once
 // The four bytes at offset 1080 name the tracker that wrote a module and, in
-// most formats, how many channels its patterns hold. The converter reads four
+// most formats, how many channels its patterns hold. The reader takes four
 // channels a row, so a module of any other channel count cannot be converted.
 
 #include "tracker/short_string.h"
