@@ -1,7 +1,7 @@
 #include "blobfold/input_file.h"
 
-#include "platform/file_system.h"
 #include "blobfold/message_kinds.h"
+#include "platform/file_system.h"
 
 #include <string>
 

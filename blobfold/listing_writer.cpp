@@ -1,7 +1,7 @@
 #include "blobfold/listing_writer.h"
 
-#include "platform/file_system.h"
 #include "blobfold/message_kinds.h"
+#include "platform/file_system.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,8 +3,8 @@
 // a status that the program may give for a module file; a crash, a memory
 // error, undefined behaviour or any other status is a finding.
 
-#include "tonewright/exit_statuses.h"
 #include "fuzz/fuzz_support.h"
+#include "tonewright/exit_statuses.h"
 #include "tonewright/io_failure.h"
 #include "tonewright/run_sequence.h"
 

@@ -2,8 +2,8 @@
 // to exactly those bytes, in exactly the listing's layout. The first input
 // byte gives the label's length, the label follows, the rest is the data.
 
-#include "fuzz/fuzz_support.h"
 #include "blobfold/listing_writer.h"
+#include "fuzz/fuzz_support.h"
 
 #include <cstdint>
 #include <cstdio>

@@ -2,8 +2,8 @@
 
 #include "platform/file_system.h"
 #include "platform/io_error.h"
-#include "tracker/row_bytes.h"
 #include "toneproof/refusal.h"
+#include "tracker/row_bytes.h"
 
 #include <cerrno>
 #include <cstdio>

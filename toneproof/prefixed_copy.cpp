@@ -1,7 +1,7 @@
 #include "toneproof/prefixed_copy.h"
 
-#include "toneproof/refusal.h"
 #include "platform/same_file.h"
+#include "toneproof/refusal.h"
 #include "toneproof/written_file.h"
 
 std::vector<std::string_view> prefixed_pieces(const music_source& source, std::string_view prefix)

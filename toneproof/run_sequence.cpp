@@ -1,12 +1,12 @@
 #include "toneproof/run_sequence.h"
 
+#include "platform/same_file.h"
 #include "toneproof/module_comparison.h"
 #include "toneproof/music_source.h"
 #include "toneproof/options.h"
 #include "toneproof/prefixed_copy.h"
 #include "toneproof/proof_writer.h"
 #include "toneproof/refusal.h"
-#include "platform/same_file.h"
 #include "toneproof/song_play.h"
 #include "toneproof/wav_preview.h"
 

@@ -1,7 +1,7 @@
 #include "toneproof/song_play.h"
 
-#include "tracker/row_bytes.h"
 #include "tracker/note_tables.h"
+#include "tracker/row_bytes.h"
 
 #include <cstdio>
 

@@ -1,8 +1,8 @@
 #include "toneproof/wav_preview.h"
 
-#include "tracker/row_bytes.h"
 #include "toneproof/refusal.h"
 #include "toneproof/written_file.h"
+#include "tracker/row_bytes.h"
 
 #include <algorithm>
 #include <cstring>

@@ -3,8 +3,8 @@
 #include "tonewright/banner.h"
 #include "tonewright/console.h"
 #include "tonewright/hex_forms.h"
-#include "tracker/row_bytes.h"
 #include "tracker/note_tables.h"
+#include "tracker/row_bytes.h"
 #include "tracker/song.h"
 
 #include <cstdio>

@@ -3,8 +3,8 @@
 #include "tonewright/banner.h"
 #include "tonewright/console.h"
 #include "tonewright/hex_forms.h"
-#include "tracker/note_tables.h"
 #include "tonewright/output_file.h"
+#include "tracker/note_tables.h"
 #include "tracker/song.h"
 
 #include <cstdio>

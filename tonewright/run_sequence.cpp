@@ -1,15 +1,15 @@
 #include "tonewright/run_sequence.h"
 
+#include "platform/same_file.h"
 #include "tonewright/banner.h"
 #include "tonewright/console.h"
 #include "tonewright/exit_statuses.h"
 #include "tonewright/io_failure.h"
-#include "tracker/module_reader.h"
 #include "tonewright/music_source_writer.h"
 #include "tonewright/output_file.h"
 #include "tonewright/report_writer.h"
 #include "tonewright/run_end.h"
-#include "platform/same_file.h"
+#include "tracker/module_reader.h"
 #include "tracker/song.h"
 
 #include <cstring>

@@ -9,31 +9,13 @@
 
 #include PROGRAM_MESSAGES
 #include PROGRAM_SEQUENCE
+#include "web/json_text.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
 #include <string>
 
 namespace {
-
-std::string json_text(const char* text)
-{
-    std::string quoted = "\"";
-    for (const char* at = text; *at != '\0'; ++at) {
-        unsigned char character = static_cast<unsigned char>(*at);
-        if (character == '"' || character == '\\') {
-            quoted += '\\';
-            quoted += *at;
-        } else if (character < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", character);
-            quoted += escaped;
-        } else {
-            quoted += *at;
-        }
-    }
-    return quoted + "\"";
-}
 
 std::string messages;
 

@@ -10,6 +10,7 @@
 #include "tracker/note_tables.h"
 #include "tracker/row_bytes.h"
 #include "tracker/song.h"
+#include "web/json_text.h"
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
@@ -19,25 +20,6 @@
 #include <utility>
 
 namespace {
-
-std::string json_text(const std::string& text)
-{
-    std::string quoted = "\"";
-    for (char character : text) {
-        unsigned char byte = static_cast<unsigned char>(character);
-        if (character == '"' || character == '\\') {
-            quoted += '\\';
-            quoted += character;
-        } else if (byte < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", byte);
-            quoted += escaped;
-        } else {
-            quoted += character;
-        }
-    }
-    return quoted + "\"";
-}
 
 std::string number(long long value)
 {

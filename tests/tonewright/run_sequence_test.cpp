@@ -3,8 +3,8 @@
 // and files as a fresh process, whatever ran before it and however it ended.
 
 #include "tests/module_builder.h"
-#include "tonewright/run_sequence.h"
 #include "tests/test_support.h"
+#include "tonewright/run_sequence.h"
 
 #include <gtest/gtest.h>
 

@@ -1,9 +1,9 @@
 #include "tests/module_builder.h"
+#include "tests/test_support.h"
+#include "tests/tracker/reading_log.h"
 #include "tracker/module_reader.h"
 #include "tracker/note_tables.h"
 #include "tracker/song.h"
-#include "tests/test_support.h"
-#include "tests/tracker/reading_log.h"
 
 #include <gtest/gtest.h>
 #include <string>
