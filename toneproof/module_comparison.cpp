@@ -9,7 +9,6 @@
 #include "tracker/song.h"
 
 #include <cstdio>
-#include <cstring>
 
 const loss_kind_entry loss_kinds[loss_kind_count] = {
     {"fourth channel", "Notes of the fourth channel, never played", true},
