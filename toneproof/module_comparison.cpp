@@ -259,8 +259,7 @@ void check_same_bytes(const music_source& source, const std::string& module_path
         refuse(exit_refused, source.path, 0, difference);
 }
 
-int recognise_form(const music_source& source, const tracker_songs& songs, int frames_per_second,
-                   const std::string& module_path)
+int recognise_form(const music_source& source, const tracker_songs& songs, const std::string& module_path)
 {
     if (bytes_difference(source, module_path).empty())
         return converter_form_song;
@@ -272,9 +271,8 @@ int recognise_form(const music_source& source, const tracker_songs& songs, int f
     for (std::size_t number = 0; number < songs.songs.size(); ++number)
         if (!compare_sound(heard, as_played_copy(form, songs.songs[number])).found)
             return static_cast<int>(number);
-    std::string differ = "it sounds other than the music source Tonewright writes for " + module_path +
-                         " and each song of it as the tracker plays it at " + std::to_string(frames_per_second) +
-                         " frames a second: ";
+    std::string differ = "its notes differ from the music source Tonewright writes for " + module_path +
+                         " and from each of its songs as the tracker plays them: ";
     if (first.entry < 0)
         refuse(exit_refused, source.path, 0, differ + "the module plays no row");
     refuse(exit_refused, source.path, 0,
