@@ -29,14 +29,8 @@ namespace {
 
 constexpr int fourth_channel = 3;
 constexpr int first_plain_instrument = 4;  // 1 to 3 are the drums
-constexpr int extended_command = 0xE;
 constexpr int set_volume = 0xC;
-constexpr int position_jump = 0xB;
-constexpr int pattern_break = 0xD;
-constexpr int set_speed = 0xF;
-constexpr int first_tempo = 32;  // F01 to F1F set the speed, F20 to FFF the tempo
-constexpr int default_speed = 6;
-constexpr int default_tempo = 125;
+constexpr int extended_slots = 16;  // an E command's slot: 16 + x
 
 const tone_type& cell(int pattern, int row, int channel)
 {
@@ -45,7 +39,7 @@ const tone_type& cell(int pattern, int row, int channel)
 
 int effect_slot(const tone_type& tone)
 {
-    return tone.effect == extended_command ? 16 + tone.effect_x : tone.effect;
+    return tone.effect == extended_command ? extended_slots + tone.effect_x : tone.effect;
 }
 
 // The tracker plays a note silent when its cell sets the volume to 0 (C00),
@@ -106,7 +100,8 @@ void count_cell(loss_counting& found, const place& at, const row_bytes& bytes, b
 // The commands a copy as the tracker plays it carries: played, not lost.
 bool carried_as_played(int slot)
 {
-    constexpr int carried[] = {position_jump, pattern_break, set_speed, 16 + 0x6, 16 + 0xE};  // B, D, F, E6x, EEx
+    constexpr int carried[] = {position_jump, pattern_break, set_speed, extended_slots + pattern_loop,
+                               extended_slots + pattern_delay};
     for (int command : carried)
         if (slot == command)
             return true;
