@@ -140,7 +140,8 @@ long long next_frame(song_clock& clock)
 
 void pass_ticks(song_clock& clock, int ticks, int frames_per_second)
 {
-    std::uint32_t fives = static_cast<std::uint32_t>(ticks) * tick_fives * static_cast<std::uint32_t>(frames_per_second);
+    std::uint32_t fives =
+        static_cast<std::uint32_t>(ticks) * tick_fives * static_cast<std::uint32_t>(frames_per_second);
     std::uint32_t step = 2 * static_cast<std::uint32_t>(clock.tempo);
     clock.whole_frames += fives / step;
     add(clock.fraction, times(unit_sizes().per_step[clock.tempo], fives % step));
