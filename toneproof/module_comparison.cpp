@@ -97,6 +97,12 @@ void count_cell(loss_counting& found, const place& at, const row_bytes& bytes, b
         found.kinds[loss_moved_voice].push_back(at);
 }
 
+// When the converter's form plays a position's row: every row lasts the same.
+long long converter_frame(int position, int row)
+{
+    return (static_cast<long long>(position) * row_count + row) * speed;
+}
+
 // The commands a copy as the tracker plays it carries: played, not lost.
 bool carried_as_played(int slot)
 {
@@ -108,14 +114,14 @@ bool carried_as_played(int slot)
     return false;
 }
 
-void count_row(loss_counting& found, int position, int row, int form_song)
+void count_row(loss_counting& found, int position, int row, long long frame, int form_song)
 {
     int pattern = song.pattern_positions[position];
     row_bytes bytes = encode_row(pattern, row);
     for (int channel = 0; channel < voice_count; ++channel) {
         const tone_type& tone = cell(pattern, row, channel);
         bool carried = form_song != converter_form_song && carried_as_played(effect_slot(tone));
-        count_cell(found, {position, pattern, row, channel}, bytes, !carried);
+        count_cell(found, {position, pattern, row, channel, frame}, bytes, !carried);
     }
 }
 
@@ -282,16 +288,19 @@ module_losses find_losses(const music_source& source, tracker_songs songs, int f
     if (form_song == converter_form_song) {
         for (int position = 0; position < source.song_length; ++position)
             for (int row = 0; row < row_count; ++row)
-                count_row(found, position, row, form_song);
+                count_row(found, position, row, converter_frame(position, row), form_song);
     } else {
         for (const tracker_entry& entry : songs.songs[static_cast<std::size_t>(form_song)].entries)
             for (const tracker_row& played : entry.rows)
-                count_row(found, entry.position, played.row, form_song);
+                count_row(found, entry.position, played.row, played.frame, form_song);
     }
+    // The converter's form plays them all the same; a copy as the tracker plays it, not.
     for (int position = 0; position < song.song_length; ++position)
-        for (int row = 0; row < row_count; ++row)
+        for (int row = 0; row < row_count; ++row) {
+            long long frame = form_song == converter_form_song ? converter_frame(position, row) : -1;
             if (!songs.played[position][row])
-                found.kinds[loss_never_played].push_back({position, song.pattern_positions[position], row, -1});
+                found.kinds[loss_never_played].push_back({position, song.pattern_positions[position], row, -1, frame});
+        }
     module_losses losses;
     for (int kind = 0; kind < loss_kind_count; ++kind) {
         if (kind == loss_instrument || kind == loss_effect) {
