@@ -123,6 +123,18 @@ music_copy copy_of_source(const music_source& source)
     return copy;
 }
 
+copy_row converter_row(int pattern, int row)
+{
+    row_bytes written = encode_row(pattern, row);
+    copy_row made{0, {}, speed, row};
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        if (written.has_note[voice])
+            made.notes[made.note_count++] = written.voice_byte[voice];
+    if (written.lone_note_lost)
+        made.note_count = 0;  // $00 alone reads as an empty row
+    return made;
+}
+
 music_copy converter_form()
 {
     music_copy copy{"", song.song_length, played_loop_position(), {}, {}};
@@ -135,16 +147,8 @@ music_copy converter_form()
             char label[16];
             std::snprintf(label, sizeof label, "%s%02X", block_label_lead, static_cast<unsigned>(pattern));
             copy_block block{label, "", {block_envelope_words[0], block_envelope_words[1]}, {}};
-            for (int row = 0; row < row_count; ++row) {
-                row_bytes written = encode_row(pattern, row);
-                copy_row made{0, {}, speed, row};
-                for (int voice = 0; voice < music_voice_count; ++voice)
-                    if (written.has_note[voice])
-                        made.notes[made.note_count++] = written.voice_byte[voice];
-                if (written.lone_note_lost)
-                    made.note_count = 0;  // $00 alone reads as an empty row
-                block.rows.push_back(made);
-            }
+            for (int row = 0; row < row_count; ++row)
+                block.rows.push_back(converter_row(pattern, row));
             copy.blocks.push_back(std::move(block));
         }
         copy.script.push_back({block_of[pattern], {"", ""}});  // compared, never written
