@@ -7,16 +7,17 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 constexpr int row_comment_digits = 2;  // "; $3F"; more where the row is above $FF
 
-// The entries the driver plays: songLength of them.
+// The entries the driver plays: songLength of them (the script may hold more).
 std::size_t played_entries(const music_copy& copy)
 {
-    return std::min(copy.script.size(), static_cast<std::size_t>(std::max(copy.song_length, 0)));
+    return static_cast<std::size_t>(copy.song_length);
 }
 
 copy_row row_of(const driver_row& read, int comment_row)
@@ -192,7 +193,7 @@ music_copy as_played_copy(const music_copy& form, const tracker_song& played)
 
 void pack_copy(music_copy& copy)
 {
-    copy.script.resize(played_entries(copy));
+    copy.script.resize(played_entries(copy));  // the entries past songLength are never played
     order_blocks(copy);
     for (copy_block& block : copy.blocks) {
         std::vector<copy_row> rows;
@@ -261,6 +262,12 @@ const copy_row* row_at(const music_copy& copy, const strike_walk& at)
     return at.row < block.rows.size() ? &block.rows[at.row] : nullptr;
 }
 
+// A note byte struck: its frame, voice and byte.
+std::tuple<long long, int, std::uint8_t> strike_at(const music_copy& copy, const strike_walk& at)
+{
+    return {at.frame, at.note, row_at(copy, at)->notes[at.note]};
+}
+
 // On from at (at itself when it is a strike) to the next strike, or past the last entry.
 void find_strike(const music_copy& copy, strike_walk& at)
 {
@@ -283,24 +290,23 @@ void find_strike(const music_copy& copy, strike_walk& at)
 std::pair<long long, long long> song_end_and_loop(const music_copy& copy)
 {
     long long end = 0;
-    long long loop = -1;
+    long long loop = 0;  // a song of no entries loops at 0
     for (std::size_t entry = 0; entry < played_entries(copy); ++entry) {
         if (static_cast<int>(entry) == copy.loop_position)
             loop = end;
         for (const copy_row& row : copy.blocks[static_cast<std::size_t>(copy.script[entry].block)].rows)
             end += row.frames;
     }
-    return {end, loop < 0 ? end : loop};
+    return {end, loop};
 }
 
 sound_difference last_row(const music_copy& copy)
 {
-    for (std::size_t entry = played_entries(copy); entry-- > 0;) {
-        std::size_t rows = copy.blocks[static_cast<std::size_t>(copy.script[entry].block)].rows.size();
-        if (rows > 0)
-            return {true, static_cast<int>(entry), static_cast<int>(rows - 1)};
-    }
-    return {true, -1, 0};
+    if (copy.song_length == 0)
+        return {true, -1, 0};
+    const copy_entry& last = copy.script[static_cast<std::size_t>(copy.song_length - 1)];
+    return {true, copy.song_length - 1,
+            static_cast<int>(copy.blocks[static_cast<std::size_t>(last.block)].rows.size()) - 1};
 }
 
 }  // namespace
@@ -318,8 +324,7 @@ sound_difference compare_sound(const music_copy& heard, const music_copy& refere
             break;
         if (theirs_ended)
             return last_row(reference);
-        if (mine_ended || mine.frame != theirs.frame || mine.note != theirs.note ||
-            row_at(heard, mine)->notes[mine.note] != row_at(reference, theirs)->notes[theirs.note])
+        if (mine_ended || strike_at(heard, mine) != strike_at(reference, theirs))
             return {true, static_cast<int>(theirs.entry), static_cast<int>(theirs.row)};
         ++mine.note;
         ++theirs.note;
