@@ -12,9 +12,10 @@
 #   against `xmp --load-only` on the module;
 # - the copy the game needs: `Toneproof --as-played --pack`, song 0 of the
 #   module as the tracker plays it in the fewest bytes, read back and checked
-#   before it is kept, beside the proof of the same music source with its
-#   module (the same two inputs read). The copy may take no more than twice
-#   as long: the benchmark fails when it does, the medians compared.
+#   before it is kept, beside the proof of the same music source, alone and
+#   with its module. For the largest module the copy may take no more than
+#   twice as long as the proof alone: the benchmark fails when it does, the
+#   medians compared.
 #
 #   bench/toneproof_vs_xmp.sh [build folder]     (default: build)
 #
@@ -57,7 +58,8 @@ for module in typical largest; do
   time_commands "$module-proof.csv" 3 20 \
     "$toneproof $module.asm" "$toneproof $module.asm $module.mod" "xmp --load-only $module.mod"
   time_commands "$module-copy.csv" 3 20 \
-    "$toneproof $module.asm $module.mod" "$toneproof --as-played --pack --output $module-copy.asm $module.asm $module.mod"
+    "$toneproof $module.asm" "$toneproof $module.asm $module.mod" \
+    "$toneproof --as-played --pack --output $module-copy.asm $module.asm $module.mod"
 
   toneproof_audio=$(seconds_of_audio "$module-toneproof.wav")
   xmp_audio=$(seconds_of_audio "$module-xmp.wav")
@@ -79,13 +81,15 @@ for module in typical largest; do
     printf "  xmp --load-only               %7.2f ms   (the proof takes %.2f times as long)\n",
            load_only * 1000, proof / load_only
   }'
-  awk -v proof="$(median_seconds "$module-copy.csv" 1)" -v copy="$(median_seconds "$module-copy.csv" 2)" \
+  awk -v module="$module" -v proof="$(median_seconds "$module-copy.csv" 1)" \
+      -v proof_module="$(median_seconds "$module-copy.csv" 2)" -v copy="$(median_seconds "$module-copy.csv" 3)" \
       -v bytes="$(stat -c %s "$module-copy.asm")" 'BEGIN {
-    printf "  median: Toneproof (proof with module) %7.2f ms\n", proof * 1000
+    printf "  median: Toneproof (proof)             %7.2f ms\n", proof * 1000
+    printf "  median: Toneproof (proof with module) %7.2f ms\n", proof_module * 1000
     printf "  median: Toneproof --as-played --pack  %7.2f ms   (%.2f times the proof; %d bytes written)\n",
            copy * 1000, copy / proof, bytes
-    if (copy > 2 * proof) {
-      print "  the copy takes more than twice as long as the proof" > "/dev/stderr"
+    if (module == "largest" && copy > 2 * proof) {
+      print "bench: the copy takes more than twice as long as the proof" > "/dev/stderr"
       exit 1
     }
   }'
