@@ -43,6 +43,7 @@ struct place {
     int pattern;
     int row;
     int channel;
+    long long frame;  // when the source plays it; -1 for a row it does not play
 };
 
 // "$0E": a place's position, pattern or row as the converter's report and its

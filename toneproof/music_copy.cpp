@@ -87,8 +87,8 @@ void merge_alike_blocks(music_copy& copy)
     std::vector<copy_block> kept;
     for (std::size_t index = 0; index < copy.blocks.size(); ++index) {
         const copy_block& block = copy.blocks[index];
-        auto found = first_of.emplace(std::make_pair(row_bytes_of(block), block.envelopes[0] + "," + block.envelopes[1]),
-                                      static_cast<int>(kept.size()));
+        auto key = std::make_pair(row_bytes_of(block), block.envelopes[0] + "," + block.envelopes[1]);
+        auto found = first_of.emplace(std::move(key), static_cast<int>(kept.size()));
         if (found.second)
             kept.push_back(std::move(copy.blocks[index]));
         kept_as[index] = found.first->second;
@@ -112,7 +112,8 @@ music_copy copy_of_source(const music_source& source)
     std::string prefix = source.script_label.substr(0, source.script_label.size() - (sizeof script_name - 1));
     music_copy copy{prefix, source.song_length, source.loop_position, {}, {}};
     for (const script_entry& entry : source.script)
-        copy.script.push_back({entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
+        copy.script.push_back(
+            {entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
     for (const pattern_block& block : source.blocks) {
         copy_block made{block.label, "", {block.envelopes[0], block.envelopes[1]}, {}};
         for (std::size_t row = 0; row < block.rows.size(); ++row)
@@ -120,6 +121,18 @@ music_copy copy_of_source(const music_source& source)
         copy.blocks.push_back(std::move(made));
     }
     return copy;
+}
+
+copy_row converter_row(int pattern, int row)
+{
+    row_bytes written = encode_row(pattern, row);
+    copy_row made{0, {}, speed, row};
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        if (written.has_note[voice])
+            made.notes[made.note_count++] = written.voice_byte[voice];
+    if (written.lone_note_lost)
+        made.note_count = 0;  // $00 alone reads as an empty row
+    return made;
 }
 
 music_copy converter_form()
@@ -134,16 +147,8 @@ music_copy converter_form()
             char label[16];
             std::snprintf(label, sizeof label, "%s%02X", block_label_lead, static_cast<unsigned>(pattern));
             copy_block block{label, "", {block_envelope_words[0], block_envelope_words[1]}, {}};
-            for (int row = 0; row < row_count; ++row) {
-                row_bytes written = encode_row(pattern, row);
-                copy_row made{0, {}, speed, row};
-                for (int voice = 0; voice < music_voice_count; ++voice)
-                    if (written.has_note[voice])
-                        made.notes[made.note_count++] = written.voice_byte[voice];
-                if (written.lone_note_lost)
-                    made.note_count = 0;  // $00 alone reads as an empty row
-                block.rows.push_back(made);
-            }
+            for (int row = 0; row < row_count; ++row)
+                block.rows.push_back(converter_row(pattern, row));
             copy.blocks.push_back(std::move(block));
         }
         copy.script.push_back({block_of[pattern], {"", ""}});  // compared, never written
