@@ -229,7 +229,7 @@ constexpr int title_intro = 0, title_verse = 1, title_break = 2, title_end = 3;
 constexpr int level_intro = 4, level_verse = 5, level_chorus = 6, level_end = 7;
 const int title_order[] = {0, 1, 2, 1, 2, 1, 2, 1, 0, 1, 2, 1, 2, 1, 2, 1, 0, 1, 2, 3};
 const int level_order[] = {4, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 7};
-constexpr int level_start = sizeof title_order / sizeof title_order[0];
+constexpr int level_start = static_cast<int>(std::size(title_order));
 
 // A melody and a bass line of the demo's, in steps of four rows from the
 // given step on, the melody raised by some semitones.
