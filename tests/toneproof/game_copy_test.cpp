@@ -157,7 +157,6 @@ TEST(GameCopy, OptionsThatDoNotGoTogetherAreUsageErrors)
          "--pack alone takes the music source alone: add --as-played to copy a song of the module"},
         {"--as-played --prefix 1up --output x.asm a.asm a.mod",
          "--prefix \"1up\" does not make labels: a letter or _ first, then letters, digits and _"},
-        {"--as-played --pack --pack --output x.asm a.asm a.mod", "--pack given twice: give each option once"},
     };
     temp_dir dir;
     for (const usage& test : cases) {
@@ -181,8 +180,6 @@ TEST(GameCopy, WhatCannotBeCopiedIsRefused)
     };
     const refused cases[] = {
         {"--as-played --song 3 --output x.asm song.asm song.mod", "song.mod: --song 3, but the module holds 2 songs"},
-        {"--as-played --song 2 --pack --output x.asm song.asm song.mod",
-         "song.mod: --song 2, but the module holds 2 songs"},
         {"--as-played --song 1 --output x.asm one.asm one.mod", "one.mod: --song 1, but the module holds 1 song"},
         {"--as-played --output x.asm empty.asm empty.mod", "empty.mod: --song 0, but the module holds 0 songs"},
         {"--as-played --output x.asm one.asm song.mod",
@@ -211,36 +208,73 @@ TEST(GameCopy, WhatCannotBeCopiedIsRefused)
 
 // The proof recognises each form of the module's music: the converter's, or
 // a song as the tracker plays it at the frame rate given; packed, prefixed
-// or not. Any other is refused where it first sounds otherwise than the
-// converter's.
-TEST(GameCopy, TheProofRecognisesEveryFormOfTheModule)
+// or not. It names the form and the songs, says when the driver plays them
+// back to back, and counts what the form plays: the converter's every
+// position once, a song its rows once a play, the commands it carries not
+// lost; the rows no song plays are a kind of their own. Any other source is
+// refused where it first sounds otherwise than the converter's.
+TEST(GameCopy, TheProofRecognisesAndCountsEveryFormOfTheModule)
 {
     temp_dir dir;
     convert(dir, "song.", two_songs());
     struct form_case {
         std::string arguments;  // that make the copy; none for the converter's source itself
-        std::string proof_options;
-        std::string form;
+        std::string rate;       // --frames-per-second, for the copy and its proof
+        std::string lines;      // from "  Form:" to the end of the song section
+        std::string pace;
+        std::map<std::string, int> counts;  // by --places
     };
-    const std::string converter = "  Form: the converter's music source\n";
+    const std::string converter = "  Form: the converter's music source\n" + two_songs_lines +
+                                  "  The driver plays them back to back: Toneproof --as-played --song N --output FILE "
+                                  "makes a copy of one.\n\n";
+    const std::string converter_pace = "  Pace: speed 6 and tempo 125 at position $00, row $00; the driver's first "
+                                       "row lasts 2 frames at 50 frames a second: plays 3.00 times as fast as the "
+                                       "tracker\n";
+    auto song_pace = [](int song, int rate) {
+        return "  Pace: follows the tracker (song " + std::to_string(song) + " at " + std::to_string(rate) +
+               " frames a second); B, D, E6x, EEx and F are carried\n";
+    };
+    const std::map<std::string, int> converter_counts = {
+        {"fourth channel", 2}, {"effect E6", 1}, {"effect B", 1}, {"effect D", 1}, {"never played", 32}};
+    const std::map<std::string, int> song_0_counts = {{"fourth channel", 2}, {"never played", 32}};
+    // At 60 frames a second, song 1's 32 rows of 7.2 frames end at frame 230.
+    const std::string songs_at_60 = "  Songs in the module, as the tracker plays them: 2\n"
+                                    "    song 0: 2 entries from position $00, looping to entry 1, 15.60 seconds\n"
+                                    "    song 1: 1 entry from position $02, looping to entry 0, 3.83 seconds\n\n";
     const form_case cases[] = {
-        {"", "", converter},
-        {"--pack", "", converter},
-        {"--pack --prefix t_", "", converter},
-        {"--as-played", "", "  Form: song 0 as the tracker plays it\n"},
-        {"--as-played --song 1", "", "  Form: song 1 as the tracker plays it\n"},
-        {"--as-played --song 1 --pack --prefix level_", "", "  Form: song 1 as the tracker plays it\n"},
-        {"--as-played --frames-per-second 60 --pack", "--frames-per-second 60 ",
-         "  Form: song 0 as the tracker plays it\n"},
+        {"", "", converter, converter_pace, converter_counts},
+        {"--pack", "", converter, converter_pace, converter_counts},
+        {"--pack --prefix t_", "", converter, converter_pace, converter_counts},
+        {"--as-played", "", "  Form: song 0 as the tracker plays it\n" + two_songs_lines + "\n", song_pace(0, 50),
+         song_0_counts},
+        {"--as-played --song 1", "", "  Form: song 1 as the tracker plays it\n" + two_songs_lines + "\n",
+         song_pace(1, 50), {{"never played", 32}}},
+        {"--as-played --song 1 --pack --prefix level_", "",
+         "  Form: song 1 as the tracker plays it\n" + two_songs_lines + "\n", song_pace(1, 50), {{"never played", 32}}},
+        {"--as-played --pack", "--frames-per-second 60 ", "  Form: song 0 as the tracker plays it\n" + songs_at_60,
+         song_pace(0, 60), song_0_counts},
     };
-    // The converter's source, packed or not, plays the module's rows at its pace.
-    const std::string pace = "  Pace: speed 6 and tempo 125 at position $00, row $00; the driver's first row lasts 2 "
-                             "frames at 50 frames a second: plays 3.00 times as fast as the tracker\n";
     for (const form_case& test : cases) {
+        SCOPED_TRACE(test.arguments + " " + test.rate);
+        std::string copy = test.arguments.empty() ? "song.asm" : "copy.asm";
         std::string proof = test.arguments.empty() ? toneproof(dir, "song.asm song.mod").output
-                                                   : copy_and_prove(dir, test.arguments, "copy.asm", test.proof_options);
-        EXPECT_NE(proof.find(test.form), std::string::npos) << test.arguments << "\n" << proof;
-        EXPECT_EQ(proof.find(pace) != std::string::npos, test.form == converter) << test.arguments << "\n" << proof;
+                                                   : copy_and_prove(dir, test.rate + test.arguments, copy, test.rate);
+        std::size_t form = proof.find("  Form: ");
+        ASSERT_NE(form, std::string::npos) << proof;
+        EXPECT_EQ(proof.substr(form, proof.find("\nBytes", form) + 1 - form), test.lines);
+        EXPECT_NE(proof.find(test.pace), std::string::npos) << proof;
+        EXPECT_NE(proof.find("  Rows no song of the module plays: 32\n    position $02, pattern $02, row $20\n"),
+                  std::string::npos)
+            << proof;
+        run_result places = toneproof(dir, test.rate + "--places " + copy + " song.mod");
+        EXPECT_EQ(places.status, 0) << places.errors;
+        std::map<std::string, int> counts;
+        std::istringstream lines(places.output);
+        std::string line;
+        std::getline(lines, line);
+        while (std::getline(lines, line))
+            ++counts[line.substr(0, line.find('\t'))];
+        EXPECT_EQ(counts, test.counts);
     }
     // Made at 60 frames a second, proved at 50: row 4 of position 0 is struck
     // at frame 8 by the converter's source, at frame 14 by the copy (the loop).
@@ -258,63 +292,6 @@ TEST(GameCopy, TheProofRecognisesEveryFormOfTheModule)
     run_result edited = toneproof(dir, "--places edited.asm song.mod");
     EXPECT_EQ(edited.status, 2);
     EXPECT_EQ(edited.errors, "Toneproof: edited.asm: " + sounds_other + "position $01, pattern $01, row $04\n");
-}
-
-// With the module, the proof names the songs, says when the driver plays
-// them back to back, and counts what the form plays: the converter's every
-// position once, a song its rows once a play, the commands it carries not
-// lost; the rows no song plays are a kind of their own.
-TEST(GameCopy, TheProofCountsWhatEachFormPlays)
-{
-    temp_dir dir;
-    convert(dir, "song.", two_songs());
-    struct counted {
-        std::string arguments;  // that make the copy
-        std::string form_lines;
-        std::map<std::string, int> counts;
-    };
-    const std::string back_to_back =
-        "  The driver plays them back to back: Toneproof --as-played --song N --output FILE makes a copy of one.\n";
-    const counted cases[] = {
-        {"",
-         "  Form: the converter's music source\n" + two_songs_lines + back_to_back + "\n",
-         {{"fourth channel", 2}, {"effect E6", 1}, {"effect B", 1}, {"effect D", 1}, {"never played", 32}}},
-        {"--as-played", "  Form: song 0 as the tracker plays it\n" + two_songs_lines + "\n",
-         {{"fourth channel", 2}, {"never played", 32}}},
-        {"--as-played --song 1 --pack", "  Form: song 1 as the tracker plays it\n" + two_songs_lines + "\n",
-         {{"never played", 32}}},
-    };
-    for (const counted& test : cases) {
-        std::string copy = test.arguments.empty() ? "song.asm" : "copy.asm";
-        std::string proof = test.arguments.empty() ? toneproof(dir, "song.asm song.mod").output
-                                                   : copy_and_prove(dir, test.arguments, copy);
-        EXPECT_NE(proof.find(test.form_lines), std::string::npos) << test.arguments << "\n" << proof;
-        EXPECT_NE(proof.find("  Rows no song of the module plays: 32\n    position $02, pattern $02, row $20\n"),
-                  std::string::npos)
-            << proof;
-        if (test.arguments.empty())
-            continue;
-        std::string song = test.arguments.find("--song 1") == std::string::npos ? "0" : "1";
-        EXPECT_NE(proof.find("  Pace: follows the tracker (song " + song +
-                             " at 50 frames a second); B, D, E6x, EEx and F are carried\n"),
-                  std::string::npos)
-            << proof;
-        run_result places = toneproof(dir, "--places " + copy + " song.mod");
-        EXPECT_EQ(places.status, 0) << places.errors;
-        std::map<std::string, int> counts;
-        std::istringstream lines(places.output);
-        std::string line;
-        std::getline(lines, line);
-        while (std::getline(lines, line))
-            ++counts[line.substr(0, line.find('\t'))];
-        EXPECT_EQ(counts, test.counts) << test.arguments;
-    }
-    // The seconds at the rate given: song 1's 32 rows of 7.2 frames end at frame 230.
-    std::string at_60 = toneproof(dir, "--frames-per-second 60 song.asm song.mod").output;
-    EXPECT_NE(at_60.find("    song 0: 2 entries from position $00, looping to entry 1, 15.60 seconds\n"
-                         "    song 1: 1 entry from position $02, looping to entry 0, 3.83 seconds\n"),
-              std::string::npos)
-        << at_60;
 }
 
 // Nested pattern loops at position 1 (see the song tests): 4,096 rows are

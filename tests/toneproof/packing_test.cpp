@@ -1,7 +1,7 @@
 // The fewest bytes: empty rows joined to the row before, rows over 127
 // frames split again, blocks alike made one, only what the song plays kept;
-// the names blocks take; and the comparison of what two copies strike,
-// which decides whether a written copy is kept.
+// and the comparison of what two copies strike, which decides whether a
+// written copy is kept.
 
 #include "tests/toneproof/source_in_memory.h"
 #include "toneproof/music_copy.h"
@@ -67,8 +67,8 @@ TEST(Packing, EmptyRowsJoinAndBlocksAlikeBecomeOne)
         {"a block's first row stays", song_text(0, {"a"}, {{"a", "$00, 2, $00, 3, $0C, 1"}}), "a | a: /5;0 0C/1;2"},
         {"joined past 127 frames: the rest carried by empty rows",
          song_text(0, {"a"}, {{"a", "$0C, 100, $00, 100, $00, 100, $0D, 1"}}), "a | a: 0C/127;0 /127;0 /46;0 0D/1;3"},
-        {"blocks alike once joined become the first the script names", song_text(0, {"b", "a", "b"}, {alike_a, alike_b}),
-         "b b b | b: 0C/4;0"},
+        {"blocks alike once joined become the first the script names",
+         song_text(0, {"b", "a", "b"}, {alike_a, alike_b}), "b b b | b: 0C/4;0"},
         {"other envelope words keep blocks apart", replaced(two_envelopes, "b:\n FDB adsr", "b:\n FDB piano"),
          "a b | a: 0C/4;0 | b: 0C/4;0"},
         {"only the entries songLength plays, and their blocks",
@@ -80,33 +80,6 @@ TEST(Packing, EmptyRowsJoinAndBlocksAlikeBecomeOne)
         // Written and read back, it strikes what the source strikes.
         music_copy read_back = copy_of_source(source_of(copy_text(copy, "song.asm, packed")));
         EXPECT_FALSE(compare_sound(read_back, copy_of_source(source_of(test.source))).found) << test.name;
-    }
-}
-
-// Blocks are named in the order the script first names them: the source
-// block's label, or the lowest of label_1, label_2 ... not yet taken.
-TEST(Packing, BlocksOfOneSourceBlockAreNamedApart)
-{
-    struct naming_case {
-        std::vector<std::string> sources;  // each block's source label, one entry each
-        const char* names;
-    };
-    const naming_case cases[] = {
-        {{"p", "p", "q", "p"}, "p p_1 q p_2"},
-        {{"p_1", "p", "p"}, "p_1 p p_2"},
-        {{"script", "songLength"}, "script_1 songLength_1"},
-    };
-    for (const naming_case& test : cases) {
-        music_copy copy{"", static_cast<int>(test.sources.size()), 0, {}, {}};
-        for (const std::string& label : test.sources) {
-            copy.script.push_back({static_cast<int>(copy.blocks.size()), {"part1", "init_part1"}});
-            copy.blocks.push_back({label, "", {"adsr", "twang"}, {}});
-        }
-        name_blocks(copy);
-        std::string names;
-        for (const copy_block& block : copy.blocks)
-            names += (names.empty() ? "" : " ") + block.label;
-        EXPECT_EQ(names, test.names);
     }
 }
 

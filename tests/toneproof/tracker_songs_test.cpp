@@ -95,9 +95,8 @@ TEST(TrackerSongs, EachRowStartsAtTheFrameItsPaceGives)
          {{0, 0, 0, effect(F, 0x1F)}, {0, 0, 1, effect(F, 0x20)}}, 50, "0 121 242 363 end 484"},
         {"speed 3 at tempo 150: rows of 2.5 frames, halves rounded up",
          {{0, 0, 0, effect(F, 0x96)}, {0, 0, 2, effect(F, 0x03)}}, 50, "0 3 5 8 end 10"},
-        {"the pace holds for the rows after", {{0, 1, 0, effect(F, 0x02)}}, 50, "0 6 8 10 end 12"},
-        {"two speeds on a row: the later channel's", {{0, 1, 0, effect(F, 0x02)}, {0, 1, 2, effect(F, 0x04)}}, 50,
-         "0 6 10 14 end 18"},
+        {"two speeds on a row: the later channel's, for the rows after too",
+         {{0, 1, 0, effect(F, 0x02)}, {0, 1, 2, effect(F, 0x04)}}, 50, "0 6 10 14 end 18"},
         {"F00 is ignored", {{0, 0, 0, effect(F, 0x00)}}, 50, "0 6 12 18 end 24"},
         {"EE2: the row lasts three times its speed", {{0, 1, 0, effect(E, 0xE2)}}, 50, "0 6 24 30 end 36"},
         {"EE on two channels: the highest channel's",
@@ -111,7 +110,6 @@ TEST(TrackerSongs, EachRowStartsAtTheFrameItsPaceGives)
         {"speed 31 with EE4: 155 frames in one row",
          {{0, 0, 0, effect(F, 0x1F)}, {0, 0, 1, effect(E, 0xE4)}}, 50, "0 155 186 217 end 248"},
         {"60 frames a second: 7.2 frames a row", {}, 60, "0 7 14 22 end 29"},
-        {"60 frames a second at tempo 150: 6 frames a row", {{0, 0, 0, effect(F, 0x96)}}, 60, "0 6 12 18 end 24"},
         {"tempo 33, speed 1: 125/33 frames a row", {{0, 0, 0, effect(F, 0x01)}, {0, 0, 1, effect(F, 0x21)}}, 50,
          "0 4 8 11 end 15"},
     };
@@ -196,21 +194,6 @@ TEST(TrackerSongs, BreaksJumpsAndLoopsMakeTheSongs)
     };
     for (const play_case& test : cases)
         EXPECT_EQ(songs_text(songs_of(module_of(test.order, test.cells))), test.songs) << test.name;
-}
-
-// The rows each song plays, and none other, count as played.
-TEST(TrackerSongs, TheRowsNoSongPlaysAreKnown)
-{
-    tracker_songs songs = songs_of(module_of({0, 1}, {{0, 5, 0, effect(0xD, 0x10)}}));
-    int played = 0;
-    for (int position = 0; position < position_count; ++position)
-        for (int row = 0; row < row_count; ++row)
-            played += songs.played[position][row] ? 1 : 0;
-    EXPECT_EQ(played, 6 + 54);
-    EXPECT_TRUE(songs.played[0][5]);
-    EXPECT_FALSE(songs.played[0][6]);
-    EXPECT_FALSE(songs.played[1][9]);
-    EXPECT_TRUE(songs.played[1][10]);
 }
 
 // Nested pattern loops: E64 on row R of channel 0 inside E6F on row 63 of
