@@ -319,6 +319,38 @@ TEST(GameCopy, AnEntryTooLongForABlockIsRefusedByEveryRun)
     EXPECT_FALSE(file_exists(dir / "x.asm"));
 }
 
+// Five positions entered one row at a time: positions 0 to 3 (pattern 0)
+// break into the next at the same row, position 4 (pattern 1) jumps back to
+// position 0 at the next row, until its row R jumps to row 0: 5 x (R + 1)
+// entries. 255 fit in a script (songLength $FF); 260 are refused.
+TEST(GameCopy, ASongOfMoreEntriesThanAScriptHoldsIsRefused)
+{
+    auto entries_up_to = [](int last_row) {
+        std::vector<placed> cells;
+        for (int row = 0; row < 64; ++row) {
+            int next = row < last_row ? row + 1 : 0;
+            cells.push_back({0, row, 0, effect(D, row / 10 * 16 + row % 10)});
+            cells.push_back({1, row, 0, effect(B, 0)});
+            cells.push_back({1, row, 1, effect(D, next / 10 * 16 + next % 10)});
+        }
+        return module_of({0, 0, 0, 0, 1}, cells);
+    };
+    temp_dir dir;
+    convert(dir, "song.", entries_up_to(50));
+    std::string proof = copy_and_prove(dir, "--as-played", "copy.asm");
+    EXPECT_NE(proof.find("    song 0: 255 entries from position $00, looping to entry 0, 30.60 seconds\n"),
+              std::string::npos)
+        << proof;
+    EXPECT_NE(read_file(dir / "copy.asm").find("songLength\tEQU\t$FF\n"), std::string::npos);
+    convert(dir, "song.", entries_up_to(51));
+    EXPECT_EQ(toneproof(dir, "song.asm song.mod").status, 0);
+    run_result run = toneproof(dir, "--as-played --pack --output x.asm song.asm song.mod");
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(run.errors, "Toneproof: song.mod: song 0 plays 260 entries as the tracker plays it, more than the 255 "
+                          "a script may hold\n");
+    EXPECT_FALSE(file_exists(dir / "x.asm"));
+}
+
 // The title tune and the level tune of one module, each under its prefix,
 // assembled together by dasm and by lwasm to the same bytes and symbols.
 TEST(GameCopy, TwoCopiesUnderTwoPrefixesAssembleIntoOneGame)

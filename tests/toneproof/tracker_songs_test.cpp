@@ -149,7 +149,8 @@ TEST(TrackerSongs, BreaksJumpsAndLoopsMakeTheSongs)
     const play_case cases[] = {
         {"one position to its end, looping to its start", {0}, {}, "0:0-63 loop 0"},
         {"no song with a songLength of 0", {}, {}, ""},
-        {"D10 enters the next position at row 10", {0, 1}, {{0, 5, 0, effect(D, 0x10)}}, "0:0-5 1:10-63 loop 0"},
+        {"D10 enters the next position at row 10, past its own break at row 2", {0, 1},
+         {{0, 5, 0, effect(D, 0x10)}, {1, 2, 0, effect(D, 0x00)}}, "0:0-5 1:10-63 loop 0"},
         {"D70 is above row 63: row 0", {0, 1}, {{0, 5, 0, effect(D, 0x70)}}, "0:0-5 1:0-63 loop 0"},
         {"B with the highest D: position 2 at row 20; position 1 makes a song of its own",
          {0, 1, 2},
