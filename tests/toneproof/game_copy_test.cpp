@@ -103,6 +103,8 @@ TEST(GameCopy, TheCopyIsWrittenInTheConvertersLayout)
 
 // A pattern the tracker plays other ways at other positions gives a block
 // for each way, named after it with _1, _2; positions played alike share one.
+// Each keeps its source block's envelope words and its position's driver
+// words, edited here by hand.
 TEST(GameCopy, VariantsOfOnePatternAreNamedApart)
 {
     struct variant_case {
@@ -118,21 +120,27 @@ TEST(GameCopy, VariantsOfOnePatternAreNamedApart)
     const variant_case cases[] = {
         {"speed 6 then 3 at position 0, speed 3 after", {0, 0, 0}, speed_3_from_row_10,
          "songLength\tEQU\t$03\nloopPosition\tEQU\t$00\n\n;;;;;;;;;;   Pattern  ; Part\nscript:\n"
-         "\tFDB\tpattern00, part1, init_part1\n\tFDB\tpattern00_1, part1, init_part1\n"
-         "\tFDB\tpattern00_1, part1, init_part1\n\npattern00:\n"},
+         "\tFDB\tpattern00, part2, $1234\n\tFDB\tpattern00_1, part1, init_part1\n"
+         "\tFDB\tpattern00_1, part1, init_part1\n\npattern00:\n\tFDB\tpiano\n"},
         {"a jump back to row 5 of position 1 splits it", {0, 0, 1}, jump_into_position_1,
          "songLength\tEQU\t$04\nloopPosition\tEQU\t$02\n\n;;;;;;;;;;   Pattern  ; Part\nscript:\n"
-         "\tFDB\tpattern00, part1, init_part1\n\tFDB\tpattern00_1, part1, init_part1\n"
-         "\tFDB\tpattern00_2, part1, init_part1\n\tFDB\tpattern01, part1, init_part1\n\npattern00:\n"},
+         "\tFDB\tpattern00, part2, $1234\n\tFDB\tpattern00_1, part1, init_part1\n"
+         "\tFDB\tpattern00_2, part1, init_part1\n\tFDB\tpattern01, part1, init_part1\n\npattern00:\n\tFDB\tpiano\n"},
     };
     for (const variant_case& test : cases) {
         temp_dir dir;
-        convert(dir, "song.", module_of(test.order, test.cells));
+        std::string source = convert(dir, "song.", module_of(test.order, test.cells));
+        for (const auto& [from, to] : {std::pair<std::string, std::string>{"pattern00, part1, init_part1",
+                                                                            "pattern00, part2, $1234"},
+                                       {"pattern00:\n\tFDB\tadsr", "pattern00:\n\tFDB\tpiano"}})
+            source.replace(source.find(from), from.size(), to);
+        test_support::write_file(dir / "song.asm", source);
         for (const std::string arguments : {"--as-played", "--as-played --pack"}) {
             std::string proof = copy_and_prove(dir, arguments, "copy.asm");
             EXPECT_NE(proof.find("  Form: song 0 as the tracker plays it\n"), std::string::npos) << test.name << proof;
             std::string copy = read_file(dir / "copy.asm");
             EXPECT_NE(copy.find(test.script), std::string::npos) << test.name << ", " << arguments << "\n" << copy;
+            EXPECT_NE(copy.find("pattern00_1:\n\tFDB\tpiano\n\tFDB\ttwang\n"), std::string::npos) << copy;
         }
     }
 }
