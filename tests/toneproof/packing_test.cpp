@@ -83,6 +83,15 @@ TEST(Packing, EmptyRowsJoinAndBlocksAlikeBecomeOne)
     }
 }
 
+// A row's comment is its index in its source block: two hexadecimal digits,
+// more past $FF.
+TEST(Packing, ARowCommentTakesMoreDigitsPastFF)
+{
+    std::string text = copy_text(packed(one_block_song(1, 300)), "song.asm, packed");
+    EXPECT_NE(text.find("\tFCB\t$0C,\t\t\t$01\t; $FF\n\tFCB\t$0C,\t\t\t$01\t; $100\n"), std::string::npos);
+    EXPECT_NE(text.find("\tFCB\t$0C,\t\t\t$01\t; $12B\n\tFCB\t$00,\t$80\t; end-marker\n"), std::string::npos);
+}
+
 // Where a copy first sounds other than the song it was made from: the
 // reference's entry and row holding the first strike that differs, or its
 // last row when only the end or the loop does.
