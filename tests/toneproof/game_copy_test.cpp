@@ -92,7 +92,7 @@ TEST(GameCopy, TheCopyIsWrittenInTheConvertersLayout)
              "\tFCB\t$8C,\t$10,\t\t$04\t; $00\n\tFCB\t$0E,\t\t\t$7C\t; $02\n" + block_end},
     };
     for (const layout_case& test : cases) {
-        std::string proof = copy_and_prove(dir, test.arguments, "copy.asm");
+        copy_and_prove(dir, test.arguments, "copy.asm");
         EXPECT_EQ(read_file(dir / "copy.asm"), test.text) << test.arguments;
         // Under a prefix, the same copy with the prefix before every symbol it defines.
         copy_and_prove(dir, test.arguments + " --prefix t_", "prefixed.asm");
