@@ -7,16 +7,17 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 constexpr int row_comment_digits = 2;  // "; $3F"; more where the row is above $FF
 
-// The entries the driver plays: songLength of them.
+// The entries the driver plays: songLength of them (the script may hold more).
 std::size_t played_entries(const music_copy& copy)
 {
-    return std::min(copy.script.size(), static_cast<std::size_t>(std::max(copy.song_length, 0)));
+    return static_cast<std::size_t>(copy.song_length);
 }
 
 copy_row row_of(const driver_row& read, int comment_row)
@@ -87,8 +88,8 @@ void merge_alike_blocks(music_copy& copy)
     std::vector<copy_block> kept;
     for (std::size_t index = 0; index < copy.blocks.size(); ++index) {
         const copy_block& block = copy.blocks[index];
-        auto found = first_of.emplace(std::make_pair(row_bytes_of(block), block.envelopes[0] + "," + block.envelopes[1]),
-                                      static_cast<int>(kept.size()));
+        auto key = std::make_pair(row_bytes_of(block), block.envelopes[0] + "," + block.envelopes[1]);
+        auto found = first_of.emplace(std::move(key), static_cast<int>(kept.size()));
         if (found.second)
             kept.push_back(std::move(copy.blocks[index]));
         kept_as[index] = found.first->second;
@@ -112,7 +113,8 @@ music_copy copy_of_source(const music_source& source)
     std::string prefix = source.script_label.substr(0, source.script_label.size() - (sizeof script_name - 1));
     music_copy copy{prefix, source.song_length, source.loop_position, {}, {}};
     for (const script_entry& entry : source.script)
-        copy.script.push_back({entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
+        copy.script.push_back(
+            {entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
     for (const pattern_block& block : source.blocks) {
         copy_block made{block.label, "", {block.envelopes[0], block.envelopes[1]}, {}};
         for (std::size_t row = 0; row < block.rows.size(); ++row)
@@ -120,6 +122,18 @@ music_copy copy_of_source(const music_source& source)
         copy.blocks.push_back(std::move(made));
     }
     return copy;
+}
+
+copy_row converter_row(int pattern, int row)
+{
+    row_bytes written = encode_row(pattern, row);
+    copy_row made{0, {}, speed, row};
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        if (written.has_note[voice])
+            made.notes[made.note_count++] = written.voice_byte[voice];
+    if (written.lone_note_lost)
+        made.note_count = 0;  // $00 alone reads as an empty row
+    return made;
 }
 
 music_copy converter_form()
@@ -134,16 +148,8 @@ music_copy converter_form()
             char label[16];
             std::snprintf(label, sizeof label, "%s%02X", block_label_lead, static_cast<unsigned>(pattern));
             copy_block block{label, "", {block_envelope_words[0], block_envelope_words[1]}, {}};
-            for (int row = 0; row < row_count; ++row) {
-                row_bytes written = encode_row(pattern, row);
-                copy_row made{0, {}, speed, row};
-                for (int voice = 0; voice < music_voice_count; ++voice)
-                    if (written.has_note[voice])
-                        made.notes[made.note_count++] = written.voice_byte[voice];
-                if (written.lone_note_lost)
-                    made.note_count = 0;  // $00 alone reads as an empty row
-                block.rows.push_back(made);
-            }
+            for (int row = 0; row < row_count; ++row)
+                block.rows.push_back(converter_row(pattern, row));
             copy.blocks.push_back(std::move(block));
         }
         copy.script.push_back({block_of[pattern], {"", ""}});  // compared, never written
@@ -187,7 +193,7 @@ music_copy as_played_copy(const music_copy& form, const tracker_song& played)
 
 void pack_copy(music_copy& copy)
 {
-    copy.script.resize(played_entries(copy));
+    copy.script.resize(played_entries(copy));  // the entries past songLength are never played
     order_blocks(copy);
     for (copy_block& block : copy.blocks) {
         std::vector<copy_row> rows;
@@ -256,6 +262,12 @@ const copy_row* row_at(const music_copy& copy, const strike_walk& at)
     return at.row < block.rows.size() ? &block.rows[at.row] : nullptr;
 }
 
+// A note byte struck: its frame, voice and byte.
+std::tuple<long long, int, std::uint8_t> strike_at(const music_copy& copy, const strike_walk& at)
+{
+    return {at.frame, at.note, row_at(copy, at)->notes[at.note]};
+}
+
 // On from at (at itself when it is a strike) to the next strike, or past the last entry.
 void find_strike(const music_copy& copy, strike_walk& at)
 {
@@ -278,24 +290,23 @@ void find_strike(const music_copy& copy, strike_walk& at)
 std::pair<long long, long long> song_end_and_loop(const music_copy& copy)
 {
     long long end = 0;
-    long long loop = -1;
+    long long loop = 0;  // a song of no entries loops at 0
     for (std::size_t entry = 0; entry < played_entries(copy); ++entry) {
         if (static_cast<int>(entry) == copy.loop_position)
             loop = end;
         for (const copy_row& row : copy.blocks[static_cast<std::size_t>(copy.script[entry].block)].rows)
             end += row.frames;
     }
-    return {end, loop < 0 ? end : loop};
+    return {end, loop};
 }
 
 sound_difference last_row(const music_copy& copy)
 {
-    for (std::size_t entry = played_entries(copy); entry-- > 0;) {
-        std::size_t rows = copy.blocks[static_cast<std::size_t>(copy.script[entry].block)].rows.size();
-        if (rows > 0)
-            return {true, static_cast<int>(entry), static_cast<int>(rows - 1)};
-    }
-    return {true, -1, 0};
+    if (copy.song_length == 0)
+        return {true, -1, 0};
+    const copy_entry& last = copy.script[static_cast<std::size_t>(copy.song_length - 1)];
+    return {true, copy.song_length - 1,
+            static_cast<int>(copy.blocks[static_cast<std::size_t>(last.block)].rows.size()) - 1};
 }
 
 }  // namespace
@@ -313,8 +324,7 @@ sound_difference compare_sound(const music_copy& heard, const music_copy& refere
             break;
         if (theirs_ended)
             return last_row(reference);
-        if (mine_ended || mine.frame != theirs.frame || mine.note != theirs.note ||
-            row_at(heard, mine)->notes[mine.note] != row_at(reference, theirs)->notes[theirs.note])
+        if (mine_ended || strike_at(heard, mine) != strike_at(reference, theirs))
             return {true, static_cast<int>(theirs.entry), static_cast<int>(theirs.row)};
         ++mine.note;
         ++theirs.note;

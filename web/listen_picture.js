@@ -44,7 +44,7 @@ const PLACE_COLOURS = {
   'instrument': '#65a30d',
   'instrument without note': '#a16207',
   'effect': '#3b82f6',
-  'skipped row': '#be123c',
+  'never played': '#be123c',
 };
 
 

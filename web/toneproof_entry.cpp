@@ -14,7 +14,6 @@
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
-#include <map>
 #include <new>
 #include <string>
 #include <utility>
@@ -43,12 +42,10 @@ std::string picture_of(const run_reading& reading)
     const song_play& play = reading.play;
     std::string rows;
     std::string events;
-    std::map<std::pair<int, int>, long long> frame_of;  // position and row
     for (played_row at = first_played_row(source, 0, 0); at.position < source.song_length;
          next_played_row(source, at)) {
         const pattern_block& block = source.blocks[static_cast<std::size_t>(at.block)];
         const driver_row& row = row_played(source, at);
-        frame_of[{at.position, at.row}] = at.frame;
         rows += (rows.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
                 number(at.row) + "," + number(row.speed) + "," + json_text(block.label) + "]";
         for (int voice = 0; voice < row.note_count; ++voice) {
@@ -64,15 +61,14 @@ std::string picture_of(const run_reading& reading)
     if (reading.losses) {
         for (const loss_list& list : reading.losses->lists)
             for (const place& at : list.places) {
-                long long frame = frame_of.count({at.position, at.row}) ? frame_of[{at.position, at.row}] : -1;
                 places += (places.empty() ? "[" : ",[") + json_text(loss_kinds[list.kind].name) + "," +
                           json_text(loss_name(list)) + "," +
                           number(at.position) + "," + number(at.pattern) + "," + number(at.row) + "," +
-                          number(at.channel) + "," + number(frame) + "]";
+                          number(at.channel) + "," + number(at.frame) + "]";
                 if (list.kind != loss_fourth_channel)
                     continue;
                 std::uint8_t note = song.patterns[at.pattern].voices[at.channel].tones[at.row].note;
-                fourth += (fourth.empty() ? "[" : ",[") + number(frame) + "," + number(at.position) + "," +
+                fourth += (fourth.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
                           number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
             }
     }
