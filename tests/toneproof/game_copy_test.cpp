@@ -286,8 +286,8 @@ TEST(GameCopy, TheProofRecognisesAndCountsEveryFormOfTheModule)
     }
     // Made at 60 frames a second, proved at 50: row 4 of position 0 is struck
     // at frame 8 by the converter's source, at frame 14 by the copy (the loop).
-    const std::string sounds_other = "it sounds other than the music source Tonewright writes for song.mod and each "
-                                     "song of it as the tracker plays it at 50 frames a second: first at ";
+    const std::string sounds_other = "its notes differ from the music source Tonewright writes for song.mod and from "
+                                     "each of its songs as the tracker plays them: first at ";
     run_result at_50 = toneproof(dir, "copy.asm song.mod");
     EXPECT_EQ(at_50.status, 2);
     EXPECT_EQ(at_50.errors, "Toneproof: copy.asm: " + sounds_other + "position $00, pattern $00, row $04\n");
