@@ -131,10 +131,10 @@ pace find_pace(const music_source& source)
     pace found{false, default_speed, default_tempo, 0};
     if (source.song_length == 0)
         return found;
-    // The converter writes 64 rows a block, and the music source matches it.
-    const pattern_block& first = source.blocks[static_cast<std::size_t>(source.script[0].block)];
+    // The source sounds as the converter's, every row of which lasts its
+    // speed byte; packed, its first row may hold several of those.
     found.known = true;
-    found.first_speed_byte = first.rows[0].speed;
+    found.first_speed_byte = speed;
     int pattern = song.pattern_positions[0];
     for (int channel = 0; channel < voice_count; ++channel) {
         const tone_type& tone = cell(pattern, 0, channel);
