@@ -20,6 +20,25 @@ std::size_t played_entries(const music_copy& copy)
     return static_cast<std::size_t>(copy.song_length);
 }
 
+music_copy empty_copy(const std::string& prefix, int song_length, int loop_position)
+{
+    music_copy copy{};
+    copy.prefix = prefix;
+    copy.song_length = song_length;
+    copy.loop_position = loop_position;
+    return copy;
+}
+
+copy_block empty_block(const std::string& source_label, const std::string& first_envelope,
+                       const std::string& second_envelope)
+{
+    copy_block block{};
+    block.source_label = source_label;
+    block.envelopes[0] = first_envelope;
+    block.envelopes[1] = second_envelope;
+    return block;
+}
+
 copy_row row_of(const driver_row& read, int comment_row)
 {
     copy_row row{read.note_count, {}, read.speed, comment_row};
@@ -111,12 +130,12 @@ std::string hex(long long value, int digits)
 music_copy copy_of_source(const music_source& source)
 {
     std::string prefix = source.script_label.substr(0, source.script_label.size() - (sizeof script_name - 1));
-    music_copy copy{prefix, source.song_length, source.loop_position, {}, {}};
+    music_copy copy = empty_copy(prefix, source.song_length, source.loop_position);
     for (const script_entry& entry : source.script)
         copy.script.push_back(
             {entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
     for (const pattern_block& block : source.blocks) {
-        copy_block made{block.label, "", {block.envelopes[0], block.envelopes[1]}, {}};
+        copy_block made = empty_block(block.label, block.envelopes[0], block.envelopes[1]);
         for (std::size_t row = 0; row < block.rows.size(); ++row)
             made.rows.push_back(row_of(block.rows[row], static_cast<int>(row)));
         copy.blocks.push_back(std::move(made));
@@ -138,7 +157,7 @@ copy_row converter_row(int pattern, int row)
 
 music_copy converter_form()
 {
-    music_copy copy{"", song.song_length, played_loop_position(), {}, {}};
+    music_copy copy = empty_copy("", song.song_length, played_loop_position());
     int block_of[pattern_count];
     std::fill(block_of, block_of + pattern_count, -1);
     for (int position = 0; position < song.song_length; ++position) {
@@ -147,7 +166,7 @@ music_copy converter_form()
             block_of[pattern] = static_cast<int>(copy.blocks.size());
             char label[16];
             std::snprintf(label, sizeof label, "%s%02X", block_label_lead, static_cast<unsigned>(pattern));
-            copy_block block{label, "", {block_envelope_words[0], block_envelope_words[1]}, {}};
+            copy_block block = empty_block(label, block_envelope_words[0], block_envelope_words[1]);
             for (int row = 0; row < row_count; ++row)
                 block.rows.push_back(converter_row(pattern, row));
             copy.blocks.push_back(std::move(block));
@@ -159,13 +178,13 @@ music_copy converter_form()
 
 music_copy as_played_copy(const music_copy& form, const tracker_song& played)
 {
-    music_copy copy{form.prefix, static_cast<int>(played.entries.size()), played.loop_entry, {}, {}};
+    music_copy copy = empty_copy(form.prefix, static_cast<int>(played.entries.size()), played.loop_entry);
     std::vector<int> made_from;  // the form's block of each block made
     for (std::size_t entry = 0; entry < played.entries.size(); ++entry) {
         const tracker_entry& at = played.entries[entry];
         const copy_entry& position = form.script[static_cast<std::size_t>(at.position)];
         const copy_block& source = form.blocks[static_cast<std::size_t>(position.block)];
-        copy_block block{source.source_label, "", {source.envelopes[0], source.envelopes[1]}, {}};
+        copy_block block = empty_block(source.source_label, source.envelopes[0], source.envelopes[1]);
         for (std::size_t index = 0; index < at.rows.size(); ++index) {
             const tracker_row& row = at.rows[index];
             long long next = index + 1 < at.rows.size()        ? at.rows[index + 1].frame
@@ -212,8 +231,10 @@ void pack_copy(music_copy& copy)
 void name_blocks(music_copy& copy)
 {
     order_blocks(copy);
-    std::set<std::string> taken = {copy.prefix + song_length_name, copy.prefix + loop_position_name,
-                                   copy.prefix + script_name};
+    std::set<std::string> taken;  // the copy's other symbols first
+    taken.insert(copy.prefix + song_length_name);
+    taken.insert(copy.prefix + loop_position_name);
+    taken.insert(copy.prefix + script_name);
     for (copy_block& block : copy.blocks) {
         block.label = block.source_label;
         for (int variant = 1; !taken.insert(block.label).second; ++variant)
@@ -238,7 +259,10 @@ std::string copy_text(const music_copy& copy, const std::string& what)
             if (row.note_count == 0)
                 text += "$00,";
             for (int voice = 0; voice < driver_voice_count; ++voice)
-                text += voice < row.note_count ? hex(row.notes[voice], 2) + ",\t" : "\t";
+                if (voice < row.note_count)
+                    text += hex(row.notes[voice], 2) + ",\t";
+                else
+                    text += "\t";
             text += hex(row.frames, 2) + "\t; " + hex(row.comment_row, row_comment_digits) + "\n";
         }
         text += "\tFCB\t$00,\t$80\t; end-marker\n\n";

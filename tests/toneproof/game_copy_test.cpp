@@ -201,6 +201,8 @@ TEST(GameCopy, WhatCannotBeCopiedIsRefused)
          "song.mod: the copy would overwrite the module itself; name another file"},
         {"--pack --output song.asm song.asm", "song.asm: the copy would overwrite the music source itself; name "
                                               "another file"},
+        {"one.asm empty.mod", "one.asm: its notes differ from the music source Tonewright writes for empty.mod and "
+                              "from each of its songs as the tracker plays them: the module plays no row"},
     };
     const std::string source = read_file(dir / "song.asm"), module = read_file(dir / "song.mod");
     for (const refused& test : cases) {
