@@ -145,36 +145,6 @@ TEST(GameCopy, VariantsOfOnePatternAreNamedApart)
     }
 }
 
-TEST(GameCopy, OptionsThatDoNotGoTogetherAreUsageErrors)
-{
-    struct usage {
-        std::string arguments, message;
-    };
-    const usage cases[] = {
-        {"--song 1 --output x.asm a.asm a.mod", "--song needs --as-played"},
-        {"--pack --song 1 --output x.asm a.asm", "--song needs --as-played"},
-        {"--as-played --output x.asm a.asm", "--as-played compares with the module: name the MODULE too"},
-        {"--as-played --song 256 --output x.asm a.asm a.mod", "--song takes a number from 0 to 255, not \"256\""},
-        {"--as-played --song=-1 --output x.asm a.asm a.mod", "--song takes a number from 0 to 255, not \"-1\""},
-        {"--as-played a.asm a.mod", "--as-played writes a copy: name it with --output FILE"},
-        {"--pack --prefix t_ a.asm", "--pack writes a copy: name it with --output FILE"},
-        {"--as-played --loops 2 --output x.asm a.asm a.mod", "--loops does not go with --as-played"},
-        {"--as-played --strict --output x.asm a.asm a.mod", "--strict does not go with --as-played"},
-        {"--pack --frames-per-second 60 --output x.asm a.asm", "--frames-per-second does not go with --pack alone"},
-        {"--pack --output x.asm a.asm a.mod",
-         "--pack alone takes the music source alone: add --as-played to copy a song of the module"},
-        {"--as-played --prefix 1up --output x.asm a.asm a.mod",
-         "--prefix \"1up\" does not make labels: a letter or _ first, then letters, digits and _"},
-    };
-    temp_dir dir;
-    for (const usage& test : cases) {
-        run_result run = toneproof(dir, test.arguments);
-        EXPECT_EQ(run.status, 1) << test.arguments;
-        EXPECT_EQ(run.errors, "Toneproof: " + test.message + " (Toneproof --help tells the options)\n");
-        EXPECT_EQ(run.output, "");
-    }
-}
-
 // A refusal writes nothing: no copy, and no input overwritten.
 TEST(GameCopy, WhatCannotBeCopiedIsRefused)
 {

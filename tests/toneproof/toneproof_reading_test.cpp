@@ -287,6 +287,21 @@ TEST(ToneproofCommandLine, WhatItCannotTakeIsAUsageError)
         {"--prefix t_ --output b.asm --prefix u_ a.asm", "--prefix given twice: give each option once"},
         {"--help --help", "--help given twice: give each option once"},
         {"--fast=1 a.asm", "unknown option --fast"},
+        // A copy for the game.
+        {"--song 1 --output x.asm a.asm a.mod", "--song needs --as-played"},
+        {"--pack --song 1 --output x.asm a.asm", "--song needs --as-played"},
+        {"--as-played --output x.asm a.asm", "--as-played compares with the module: name the MODULE too"},
+        {"--as-played --song 256 --output x.asm a.asm a.mod", "--song takes a number from 0 to 255, not \"256\""},
+        {"--as-played --song=-1 --output x.asm a.asm a.mod", "--song takes a number from 0 to 255, not \"-1\""},
+        {"--as-played a.asm a.mod", "--as-played writes a copy: name it with --output FILE"},
+        {"--pack --prefix t_ a.asm", "--pack writes a copy: name it with --output FILE"},
+        {"--as-played --loops 2 --output x.asm a.asm a.mod", "--loops does not go with --as-played"},
+        {"--as-played --strict --output x.asm a.asm a.mod", "--strict does not go with --as-played"},
+        {"--pack --frames-per-second 60 --output x.asm a.asm", "--frames-per-second does not go with --pack alone"},
+        {"--pack --output x.asm a.asm a.mod",
+         "--pack alone takes the music source alone: add --as-played to copy a song of the module"},
+        {"--as-played --prefix 1up --output x.asm a.asm a.mod",
+         "--prefix \"1up\" does not make labels: a letter or _ first, then letters, digits and _"},
     };
     temp_dir dir;
     for (const usage& test : cases) {
