@@ -1,5 +1,6 @@
 #include "toneproof/module_comparison.h"
 
+#include "toneproof/music_copy.h"
 #include "toneproof/refusal.h"
 #include "toneproof/song_play.h"
 #include "tracker/module_reader.h"
@@ -21,7 +22,7 @@ const loss_kind_entry loss_kinds[loss_kind_count] = {
     {"instrument", "Notes of instruments 4 and up, played as plain notes (the driver knows no instruments)", false},
     {"instrument without note", "Cells with an instrument and no note", false},
     {"effect", "Effects not carried, by command (the report's effect reference says what each does)", false},
-    {"skipped row", "Rows the tracker would skip after a pattern break or position jump, played all the same", false},
+    {"never played", "Rows no song of the module plays", false},
 };
 
 namespace {
@@ -64,13 +65,13 @@ struct loss_counting {
     std::vector<place> effects[effect_slots];
 };
 
-void count_cell(loss_counting& found, const place& at, const row_bytes& bytes)
+void count_cell(loss_counting& found, const place& at, const row_bytes& bytes, bool effect_lost)
 {
     const tone_type& tone = cell(at.pattern, at.row, at.channel);
     bool has_period = tone.period != 0;
     bool has_note = tone.note != off_note;
     bool drum = tone.instrument >= 1 && tone.instrument <= drum_count;
-    if (tone.effect != 0 || tone.effect_x != 0 || tone.effect_y != 0)
+    if (effect_lost && (tone.effect != 0 || tone.effect_x != 0 || tone.effect_y != 0))
         found.effects[effect_slot(tone)].push_back(at);
     if (tone.instrument != 0 && !has_period)
         found.kinds[loss_no_note].push_back(at);
@@ -102,35 +103,24 @@ void count_cell(loss_counting& found, const place& at, const row_bytes& bytes)
         found.kinds[loss_moved_voice].push_back(at);
 }
 
-// The rows after the first pattern break or position jump of a pattern, and
-// the rows a pattern break skips at the start of the next position.
-void count_skipped_rows(loss_counting& found, int position, int song_length)
+// The commands a copy as the tracker plays it carries: played, not lost.
+bool carried_as_played(int slot)
+{
+    constexpr int carried[] = {position_jump, pattern_break, set_speed, 16 + 0x6, 16 + 0xE};  // B, D, F, E6x, EEx
+    for (int command : carried)
+        if (slot == command)
+            return true;
+    return false;
+}
+
+void count_row(loss_counting& found, int position, int row, int form_song)
 {
     int pattern = song.pattern_positions[position];
-    for (int row = 0; row < row_count; ++row) {
-        bool jump = false;
-        bool break_here = false;
-        int target = 0;
-        for (int channel = 0; channel < voice_count; ++channel) {
-            const tone_type& tone = cell(pattern, row, channel);
-            jump = jump || tone.effect == position_jump;
-            if (tone.effect == pattern_break) {
-                break_here = true;
-                target = tone.effect_x * 10 + tone.effect_y;
-                if (target >= row_count)  // a break past the last row goes to the next pattern's first
-                    target = 0;
-            }
-        }
-        if (!jump && !break_here)
-            continue;
-        for (int skipped = row + 1; skipped < row_count; ++skipped)
-            found.kinds[loss_skipped_row].push_back({position, pattern, skipped, -1});
-        if (break_here && !jump && position + 1 < song_length) {
-            int next = song.pattern_positions[position + 1];
-            for (int skipped = 0; skipped < target; ++skipped)
-                found.kinds[loss_skipped_row].push_back({position + 1, next, skipped, -1});
-        }
-        return;
+    row_bytes bytes = encode_row(pattern, row);
+    for (int channel = 0; channel < voice_count; ++channel) {
+        const tone_type& tone = cell(pattern, row, channel);
+        bool carried = form_song != converter_form_song && carried_as_played(effect_slot(tone));
+        count_cell(found, {position, pattern, row, channel}, bytes, !carried);
     }
 }
 
@@ -226,21 +216,21 @@ std::string place_number(int value)
     return text;
 }
 
-void check_same_bytes(const music_source& source, const std::string& module_path)
+namespace {
+
+// Why the source's bytes are not the converter's for the module: empty when they are.
+std::string bytes_difference(const music_source& source, const std::string& module_path)
 {
     std::string differ = "its bytes differ from those Tonewright writes for " + module_path + ": ";
     if (source.song_length != song.song_length)
-        refuse(exit_refused, source.path, 0,
-               differ + "songLength " + std::to_string(source.song_length) + ", the module's " +
-                   std::to_string(song.song_length));
+        return differ + "songLength " + std::to_string(source.song_length) + ", the module's " +
+                   std::to_string(song.song_length);
     if (static_cast<int>(source.script.size()) != source.song_length)
-        refuse(exit_refused, source.path, 0,
-               differ + std::to_string(source.script.size()) + " script entries for a song of " +
-                   std::to_string(source.song_length) + " positions");
+        return differ + std::to_string(source.script.size()) + " script entries for a song of " +
+                   std::to_string(source.song_length) + " positions";
     if (source.loop_position != played_loop_position())
-        refuse(exit_refused, source.path, 0,
-               differ + "loopPosition " + std::to_string(source.loop_position) + ", the module's " +
-                   std::to_string(played_loop_position()));
+        return differ + "loopPosition " + std::to_string(source.loop_position) + ", the module's " +
+                   std::to_string(played_loop_position());
     for (int position = 0; position < source.song_length; ++position) {
         int pattern = song.pattern_positions[position];
         const pattern_block& block = source.blocks[static_cast<std::size_t>(source.script[position].block)];
@@ -253,25 +243,62 @@ void check_same_bytes(const music_source& source, const std::string& module_path
                                                   std::vector<std::uint8_t>(read.notes, read.notes + read.note_count);
             }
             if (!same)
-                refuse(exit_refused, source.path, 0,
-                       differ + "first at position " + place_number(position) + ", pattern " + place_number(pattern) +
-                           " (" + block.label + "), row " + place_number(static_cast<int>(row)));
+                return differ + "first at position " + place_number(position) + ", pattern " + place_number(pattern) +
+                           " (" + block.label + "), row " + place_number(static_cast<int>(row));
         }
     }
+    return "";
 }
 
-module_losses find_losses(const music_source& source)
+}  // namespace
+
+void check_same_bytes(const music_source& source, const std::string& module_path)
+{
+    std::string difference = bytes_difference(source, module_path);
+    if (!difference.empty())
+        refuse(exit_refused, source.path, 0, difference);
+}
+
+int recognise_form(const music_source& source, const tracker_songs& songs, int frames_per_second,
+                   const std::string& module_path)
+{
+    if (bytes_difference(source, module_path).empty())
+        return converter_form_song;
+    music_copy heard = copy_of_source(source);
+    music_copy form = converter_form();
+    sound_difference first = compare_sound(heard, form);
+    if (!first.found)
+        return converter_form_song;
+    for (std::size_t number = 0; number < songs.songs.size(); ++number)
+        if (!compare_sound(heard, as_played_copy(form, songs.songs[number])).found)
+            return static_cast<int>(number);
+    std::string differ = "it sounds other than the music source Tonewright writes for " + module_path +
+                         " and each song of it as the tracker plays it at " + std::to_string(frames_per_second) +
+                         " frames a second: ";
+    if (first.entry < 0)
+        refuse(exit_refused, source.path, 0, differ + "the module plays no row");
+    refuse(exit_refused, source.path, 0,
+           differ + "first at position " + place_number(first.entry) + ", pattern " +
+               place_number(song.pattern_positions[first.entry]) + ", row " + place_number(first.row));
+}
+
+
+module_losses find_losses(const music_source& source, tracker_songs songs, int form_song)
 {
     loss_counting found;
-    for (int position = 0; position < source.song_length; ++position) {
-        int pattern = song.pattern_positions[position];
-        for (int row = 0; row < row_count; ++row) {
-            row_bytes bytes = encode_row(pattern, row);
-            for (int channel = 0; channel < voice_count; ++channel)
-                count_cell(found, {position, pattern, row, channel}, bytes);
-        }
-        count_skipped_rows(found, position, source.song_length);
+    if (form_song == converter_form_song) {
+        for (int position = 0; position < source.song_length; ++position)
+            for (int row = 0; row < row_count; ++row)
+                count_row(found, position, row, form_song);
+    } else {
+        for (const tracker_entry& entry : songs.songs[static_cast<std::size_t>(form_song)].entries)
+            for (const tracker_row& played : entry.rows)
+                count_row(found, entry.position, played.row, form_song);
     }
+    for (int position = 0; position < song.song_length; ++position)
+        for (int row = 0; row < row_count; ++row)
+            if (!songs.played[position][row])
+                found.kinds[loss_never_played].push_back({position, song.pattern_positions[position], row, -1});
     module_losses losses;
     for (int kind = 0; kind < loss_kind_count; ++kind) {
         if (kind == loss_instrument || kind == loss_effect) {
@@ -284,7 +311,9 @@ module_losses find_losses(const music_source& source)
             losses.lists.push_back({static_cast<loss_kind>(kind), 0, found.kinds[kind]});
         }
     }
-    losses.module_pace = find_pace(source);
+    losses.form_song = form_song;
+    losses.songs = std::move(songs);
+    losses.module_pace = form_song == converter_form_song ? find_pace(source) : pace{false, 0, 0, 0};
     losses.cautions = cautions_read;
     return losses;
 }

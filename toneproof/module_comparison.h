@@ -3,7 +3,7 @@
 // Tonewright converts it with (tracker/) into the song model, and what the
 // driver does not get of it.
 //
-// Every count is over one pass of the played positions, so a pattern played
+// Every count is over one pass of what the source plays, so a pattern played
 // twice counts twice. A cell counts in every kind it belongs to. The kinds
 // about notes the driver gets (too low, lone, silent, moved, drums,
 // instruments, not in the note table) look at channels 0 to 2, the ones the converter
@@ -11,6 +11,7 @@
 // and no note, and effects, are counted in all four channels.
 
 #include "toneproof/music_source.h"
+#include "toneproof/tracker_songs.h"
 
 #include <string>
 #include <vector>
@@ -24,8 +25,20 @@ void read_module_of(const std::string& module_path);
 // and row where they differ.
 void check_same_bytes(const music_source& source, const std::string& module_path);
 
+// What a music source holds of the module: the converter's music source
+// (packed or not), or one of its songs as the tracker plays it at the frame
+// rate given (packed or not, prefixed or not): the lowest song that sounds
+// as the source does, note for note and frame for frame.
+constexpr int converter_form_song = -1;
+
+// The form's song, or converter_form_song; a source that sounds as none of
+// them is refused (status 2), naming the position, pattern and row of the
+// converter's form where it first sounds otherwise.
+int recognise_form(const music_source& source, const tracker_songs& songs, int frames_per_second,
+                   const std::string& module_path);
+
 // Where the driver gets something other than the module: a cell, or for a
-// skipped row the whole row (channel -1).
+// row no song plays the whole row (channel -1).
 struct place {
     int position;
     int pattern;
@@ -48,7 +61,7 @@ enum loss_kind {
     loss_instrument,     // one list per instrument from 4
     loss_no_note,
     loss_effect,         // one list per command, 0 to F, E0 to EF
-    loss_skipped_row,
+    loss_never_played,
     loss_kind_count,
 };
 
@@ -81,13 +94,18 @@ struct pace {
 
 struct module_losses {
     std::vector<loss_list> lists;  // in the order of the kinds, then instrument or command; only those with places
-    pace module_pace;
+    int form_song;       // what the source holds: converter_form_song or a song
+    tracker_songs songs;  // of the module
+    pace module_pace;    // for the converter's form
     // The cautions Tonewright prints about the module, in its order, each in
     // its words without the " >> Caution: " mark.
     std::vector<std::string> cautions;
 };
 
-module_losses find_losses(const music_source& source);
+// Over what the form plays: the converter's, each played position once; a
+// song, each row it plays once a play, and the commands the copy carries
+// (B, D, E6x, EEx and F) are not lost.
+module_losses find_losses(const music_source& source, tracker_songs songs, int form_song);
 
 // "instrument 5", "effect C", "effect E9", or the kind's name.
 std::string loss_name(const loss_list& list);

@@ -26,6 +26,13 @@ const char help_text[] =
     "  --prefix NAME --output FILE\n"
     "                         write the music source again with NAME before every\n"
     "                         symbol it defines, and nothing else\n"
+    "  --as-played --output FILE\n"
+    "                         write song 0 of the MODULE as the tracker plays it,\n"
+    "                         at its speed and tempo, with its breaks, jumps and\n"
+    "                         pattern loops (--song N: song N; --prefix NAME and\n"
+    "                         --frames-per-second N may join)\n"
+    "  --pack --output FILE   write the song in the fewest bytes, alone or with\n"
+    "                         --as-played; the copy is read back and checked\n"
     "  --help, --version\n"
     "\n"
     "Exit status: 0 done; 1 usage; 2 a file cannot be read or written, or is\n"
@@ -36,6 +43,12 @@ namespace {
 constexpr int highest_frame_rate = 1000;
 constexpr int most_loops = 99;
 constexpr long long largest_number = 4294967295LL;  // what --max-bytes takes
+constexpr int highest_song = 255;
+
+// The options that may join --as-played, and --pack alone, besides --output.
+const std::set<std::string> with_as_played = {"--as-played", "--song", "--pack", "--frames-per-second", "--prefix",
+                                              "--output"};
+const std::set<std::string> with_pack = {"--pack", "--prefix", "--output"};
 
 // Every option, and whether a value follows it.
 struct option_entry {
@@ -54,6 +67,9 @@ const option_entry known_options[] = {
     {"--strict", false},
     {"--prefix", true},
     {"--output", true},
+    {"--as-played", false},
+    {"--song", true},
+    {"--pack", false},
     {"--help", false},
     {"--version", false},
 };
@@ -107,17 +123,47 @@ bool makes_labels(const std::string& name)
     return labels;
 }
 
-void check_combinations(const options& given, int outputs_chosen, int option_count)
+void check_prefix(const options& given)
+{
+    if (!makes_labels(given.prefix))
+        refuse_usage("--prefix \"" + given.prefix +
+                     "\" does not make labels: a letter or _ first, then letters, digits and _");
+}
+
+// A copy for the game: a song as the tracker plays it, packed or not, or the
+// music source packed.
+void check_copy_options(const options& given, const std::set<std::string>& named)
+{
+    const char* option = given.as_played ? "--as-played" : "--pack";
+    if (given.copy.empty())
+        refuse_usage(std::string(option) + " writes a copy: name it with --output FILE");
+    const std::set<std::string>& joining = given.as_played ? with_as_played : with_pack;
+    for (const std::string& name : named)
+        if (joining.count(name) == 0)
+            refuse_usage(name + " does not go with " + option + (given.as_played ? "" : " alone"));
+    if (given.as_played && given.module.empty())
+        refuse_usage("--as-played compares with the module: name the MODULE too");
+    if (!given.as_played && !given.module.empty())
+        refuse_usage("--pack alone takes the music source alone: add --as-played to copy a song of the module");
+    if (!given.prefix.empty())
+        check_prefix(given);
+}
+
+void check_combinations(const options& given, int outputs_chosen, const std::set<std::string>& named)
 {
     if (outputs_chosen > 1)
         refuse_usage("--events, --sizes and --places each print instead of the proof: choose one");
-    if (!given.prefix.empty() || !given.prefixed_copy.empty()) {
-        if (given.prefix.empty() || given.prefixed_copy.empty())
+    if (named.count("--song") != 0 && !given.as_played)
+        refuse_usage("--song needs --as-played");
+    if (given.as_played || given.pack) {
+        check_copy_options(given, named);
+        return;
+    }
+    if (!given.prefix.empty() || !given.copy.empty()) {
+        if (given.prefix.empty() || given.copy.empty())
             refuse_usage("--prefix and --output go together");
-        if (!makes_labels(given.prefix))
-            refuse_usage("--prefix \"" + given.prefix +
-                         "\" does not make labels: a letter or _ first, then letters, digits and _");
-        if (option_count != 2 || !given.module.empty())
+        check_prefix(given);
+        if (named.size() != 2 || !given.module.empty())
             refuse_usage("--prefix and --output take the music source alone, with no other option");
     }
     if (given.strict && given.module.empty())
@@ -133,7 +179,6 @@ options read_options(int argc, char* argv[])
     options given;
     std::vector<std::string> names;
     int outputs_chosen = 0;
-    int option_count = 0;
     bool options_ended = false;
     std::set<std::string> given_once;
     for (int index = 1; index < argc; ++index) {
@@ -147,7 +192,6 @@ options read_options(int argc, char* argv[])
             continue;
         }
         option_value option = split_option(argument);
-        ++option_count;
         const std::string& name = option.name;
         const option_entry* known = find_option(name);
         if (known == nullptr)
@@ -176,7 +220,13 @@ options read_options(int argc, char* argv[])
         else if (name == "--prefix")
             given.prefix = option.value;
         else if (name == "--output")
-            given.prefixed_copy = option.value;
+            given.copy = option.value;
+        else if (name == "--song")
+            given.song_number = static_cast<int>(read_number(name, option.value, 0, highest_song));
+        else if (name == "--as-played")
+            given.as_played = true;
+        else if (name == "--pack")
+            given.pack = true;
         else if (name == "--strict")
             given.strict = true;
         else if (name == "--events" || name == "--sizes" || name == "--places") {
@@ -193,8 +243,8 @@ options read_options(int argc, char* argv[])
         refuse_usage(names.empty() ? "name the music source" : "too many names: a music source and a module at most");
     given.music_source = names[0];
     given.module = names.size() == 2 ? names[1] : "";
-    if (!given.prefix.empty() || !given.prefixed_copy.empty())
+    if (!given.prefix.empty() || !given.copy.empty() || given.as_played || given.pack)
         given.output = print_nothing;
-    check_combinations(given, outputs_chosen, option_count);
+    check_combinations(given, outputs_chosen, given_once);
     return given;
 }

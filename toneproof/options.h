@@ -2,6 +2,9 @@
 // Toneproof's command line:
 //
 //   Toneproof [options] MUSIC_SOURCE [MODULE]
+//   Toneproof --prefix NAME --output FILE MUSIC_SOURCE
+//   Toneproof --as-played [--song N] [--pack] [--frames-per-second F] [--prefix NAME] --output FILE MUSIC_SOURCE MODULE
+//   Toneproof --pack [--prefix NAME] --output FILE MUSIC_SOURCE
 //
 // Options may stand anywhere among the two names; "--" ends them. A value
 // follows its option as the next argument or after "=" (--loops=2).
@@ -16,7 +19,7 @@ enum proof_output {
     print_events,  // --events: one line per note byte
     print_sizes,   // --sizes: one line per block
     print_places,  // --places: one line per place the driver gets something else
-    print_nothing, // --prefix: the copy alone
+    print_nothing, // --prefix, --as-played, --pack: the copy alone
 };
 
 struct options {
@@ -28,7 +31,10 @@ struct options {
     long long max_bytes = -1;  // -1: no limit
     bool strict = false;
     std::string prefix;
-    std::string prefixed_copy;  // --output
+    std::string copy;  // --output
+    bool as_played = false;  // a song as the tracker plays it
+    int song_number = 0;     // --song
+    bool pack = false;
     bool help = false;
     bool version = false;
 };

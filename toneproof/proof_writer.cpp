@@ -72,7 +72,38 @@ std::string pace_factor(const pace& module_pace, int frames_per_second)
     return in_hundredths(tracker, driver);
 }
 
-// With a module, its cautions close the section, as Tonewright words them.
+// With a module, the section closes with its cautions, as Tonewright words
+// them, the form the source holds and the module's songs:
+//
+//     Form: the converter's music source
+//     Songs in the module, as the tracker plays them: 2
+//       song 0: 11 entries from position $00, looping to entry 2, 84.48 seconds
+//       song 1: 1 entry from position $0B, looping to entry 0, 3.20 seconds
+//     The driver plays them back to back: Toneproof --as-played ...
+std::string module_song_lines(const module_losses& losses, const playback& heard)
+{
+    std::string text;
+    for (const std::string& caution : losses.cautions)
+        text += line("  The module: " + caution);
+    text += line(losses.form_song == converter_form_song
+                     ? "  Form: the converter's music source"
+                     : "  Form: song " + number(losses.form_song) + " as the tracker plays it");
+    const std::vector<tracker_song>& songs = losses.songs.songs;
+    text += line("  Songs in the module, as the tracker plays them: " + number(static_cast<long long>(songs.size())));
+    for (std::size_t index = 0; index < songs.size(); ++index) {
+        const tracker_song& played = songs[index];
+        text += line("    song " + number(static_cast<long long>(index)) + ": " +
+                     plural(static_cast<long long>(played.entries.size()), "entry", "entries") + " from position " +
+                     place_number(played.entries[0].position) + ", looping to entry " + number(played.loop_entry) +
+                     ", " + seconds(played.end_frame, heard.frames_per_second));
+    }
+    if (losses.form_song == converter_form_song && songs.size() > 1)
+        text += line("  The driver plays them back to back: Toneproof --as-played --song N --output FILE makes a copy "
+                     "of one.");
+    return text;
+}
+
+
 std::string song_section(const music_source& source, const song_play& play, const playback& heard,
                          const module_losses* losses)
 {
@@ -101,8 +132,7 @@ std::string song_section(const music_source& source, const song_play& play, cons
                      ", " + seconds(frames, heard.frames_per_second));
     }
     if (losses != nullptr)
-        for (const std::string& caution : losses->cautions)
-            text += line("  The module: " + caution);
+        text += module_song_lines(*losses, heard);
     return text;
 }
 
@@ -227,7 +257,11 @@ std::string losses_section(const module_losses& losses, const options& given)
             text += loss_lines(loss_kinds[kind].heading, all, "  ");
     }
     const pace& module_pace = losses.module_pace;
-    if (module_pace.known)
+    if (losses.form_song != converter_form_song)
+        text += line("  Pace: follows the tracker (song " + number(losses.form_song) + " at " +
+                     number(given.heard.frames_per_second) +
+                     " frames a second); B, D, E6x, EEx and F are carried");
+    else if (module_pace.known)
         text += line("  Pace: speed " + number(module_pace.speed) + " and tempo " + number(module_pace.tempo) +
                      " at position $00, row $00; the driver's first row lasts " +
                      plural(module_pace.first_speed_byte, "frame", "frames") + " at " +

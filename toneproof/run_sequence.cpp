@@ -1,6 +1,7 @@
 #include "toneproof/run_sequence.h"
 
 #include "platform/same_file.h"
+#include "toneproof/game_copy.h"
 #include "toneproof/module_comparison.h"
 #include "toneproof/music_source.h"
 #include "toneproof/options.h"
@@ -8,6 +9,7 @@
 #include "toneproof/proof_writer.h"
 #include "toneproof/refusal.h"
 #include "toneproof/song_play.h"
+#include "toneproof/tracker_songs.h"
 #include "toneproof/wav_preview.h"
 
 #include <csignal>
@@ -32,15 +34,21 @@ int run(int argc, char* argv[], run_reading* reading)
         return exit_proved;
     }
     music_source source = read_music_source(given.music_source);
+    if (given.as_played || given.pack) {
+        write_game_copy(source, given);
+        return exit_proved;
+    }
     if (given.output == print_nothing) {
-        write_prefixed_copy(source, given.prefix, given.prefixed_copy);
+        write_prefixed_copy(source, given.prefix, given.copy);
         return exit_proved;
     }
     std::unique_ptr<module_losses> losses;
     if (!given.module.empty()) {
         read_module_of(given.module);
-        check_same_bytes(source, given.module);
-        losses = std::make_unique<module_losses>(find_losses(source));
+        int frames_per_second = given.heard.frames_per_second;
+        tracker_songs songs = find_tracker_songs(frames_per_second, given.module);
+        int form_song = recognise_form(source, songs, frames_per_second, given.module);
+        losses = std::make_unique<module_losses>(find_losses(source, std::move(songs), form_song));
     }
     song_play play = play_song(source);
     if (!given.wav.empty()) {
