@@ -111,32 +111,24 @@ function copySaid({ song, packed }) {
     (packed ? ' in the fewest bytes' : '');
 }
 
-// The module's songs, from the lines of a proof against it: "    song 0: 11
-// entries from position $00, ..." under "  Songs in the module, ...". Each
-// as [number, what the line says of it].
-const SONG_LINE = /^ {4}song ([0-9]+): (.*)$/;
-
-function songsIn(proof) {
-  const lines = proof.split('\n');
-  const heading = lines.findIndex((line) => line.startsWith('  Songs in the module'));
-  if (heading < 0)
-    return [];
-  const songs = [];
-  for (let at = heading + 1; at < lines.length && SONG_LINE.test(lines[at]); ++at) {
-    const [, number, said] = SONG_LINE.exec(lines[at]);
-    songs.push([Number(number), said]);
-  }
-  return songs;
+// One of the module's songs as the proof lists it, from the picture's
+// [position, entries, loop entry, end frame] at the rate proved: "11 entries
+// from position $00, looping to entry 2, 84.48 seconds", the seconds in
+// hundredths rounded half up.
+function songSaid([position, entries, loopEntry, endFrame], rate) {
+  const hundredths = Math.floor((endFrame * 200 + rate) / (2 * rate));
+  return entries + (entries === 1 ? ' entry' : ' entries') + ' from position $' +
+    position.toString(16).toUpperCase().padStart(2, '0') + ', looping to entry ' + loopEntry + ', ' +
+    Math.floor(hundredths / 100) + '.' + String(hundredths % 100).padStart(2, '0') + ' seconds';
 }
 
 // The song list: song 0 alone until a proof against the module names them
 // all; the song chosen stays chosen while the module has it.
-function showSongs(songs) {
+function showSongs(songs, rate) {
   const chosen = songChoice.value;
-  const listed = songs.length ? songs : [[0, '']];
-  songChoice.replaceChildren(...listed.map(([number, said]) =>
-    new Option(said ? number + ': ' + said : String(number), String(number))));
-  songChoice.value = listed.some(([number]) => String(number) === chosen) ? chosen : '0';
+  songChoice.replaceChildren(...(songs.length ? songs : [null]).map((song, number) =>
+    new Option(song ? number + ': ' + songSaid(song, rate) : String(number), String(number))));
+  songChoice.value = Math.max(songs.length, 1) > Number(chosen) ? chosen : '0';
 }
 
 // The copy's options as far as the music source allows them.
@@ -188,7 +180,7 @@ class ListenView extends SongPicture {
   // of its own, named by its first proof.
   prove(source) {
     if (source.module !== this.source?.module)
-      showSongs([]);
+      showSongs([], 0);
     this.source = source;
     updateCopyOptions(source);
     listenForm.setAttribute('aria-busy', 'true');
@@ -252,7 +244,7 @@ class ListenView extends SongPicture {
       this.wav = run.files.get(wav);
       this.audioBuffer = null;
       if (module)
-        showSongs(songsIn(run.consoleText));
+        showSongs(run.read.songs, rate);
       const what = copy ? 'Made ' + proved[0] + ', ' + copySaid(copy) + ' of ' + name + ', and proved it'
         : 'Proved ' + name;
       const offered = copy ? [proved, [wav, this.wav]] : [[wav, this.wav]];

@@ -41,6 +41,24 @@ def xm_song():
     return header + bytes(3000 - len(header))
 
 
+# Where a module keeps its patterns, and a cell's bytes: four channels of four
+# bytes a row, 64 rows a pattern. A cell's third byte holds its command, the
+# fourth the command's value.
+PATTERNS_AT = 1084
+PATTERN_BYTES = 1024
+ROW_BYTES = 16
+
+
+def two_songs(demo):
+    """The demo with a jump back to position 1 at the end of position 2 (pattern 2): the tracker plays
+    positions 0 to 2 as one song, then 3 and 4 as another."""
+    module = bytearray(demo)
+    cell = PATTERNS_AT + 2 * PATTERN_BYTES + 63 * ROW_BYTES + 3 * 4
+    module[cell + 2] = (module[cell + 2] & 0xF0) | 0xB
+    module[cell + 3] = 1
+    return bytes(module)
+
+
 def sound_effect(length):
     return bytes((index * 37 + 11) % 256 for index in range(length))
 
@@ -194,9 +212,10 @@ class Context:
         self.uploads = tempfile.mkdtemp(prefix='uploads-')
 
     def module(self, origin):
-        if origin == 'demo':
+        if origin in ('demo', 'two_songs'):
             with open(os.path.join(self.source, 'examples', 'demo.mod'), 'rb') as source:
-                return source.read()
+                demo = source.read()
+            return demo if origin == 'demo' else two_songs(demo)
         if origin == 'no_module':
             return no_module()
         if origin == 'xm_song':
@@ -803,10 +822,10 @@ def tells_the_picture_without_colour(context):
 # native Toneproof writes from the same files, and the panel must show its
 # proof and offer its WAV as the native proof of that copy does.
 COPIES = [
-    ('typical.mod', 1, False, '60', 'typical-song-1.asm'),
-    ('typical.mod', 1, True, '60', 'typical-song-1-packed.asm'),
-    ('typical.mod', None, True, '60', 'typical-packed.asm'),
-    (None, None, True, '50', 'typical-packed.asm'),
+    ('tune.mod', 1, False, '60', 'tune-song-1.asm'),
+    ('tune.mod', 1, True, '60', 'tune-song-1-packed.asm'),
+    ('tune.mod', None, True, '60', 'tune-packed.asm'),
+    (None, None, True, '50', 'tune-packed.asm'),
 ]
 
 # The copy's name from the music source's name, the song, the fewest bytes
@@ -857,12 +876,11 @@ def makes_the_copies_the_game_needs(context):
             check_equal('the copy of %s, song %s' % (name, song), expected, browser.script(
                 'return copyName(arguments[0], {song: arguments[1], packed: arguments[2]}, arguments[3])',
                 name, song, packed, [name] + inputs))
-        module_name = 'typical.mod'
-        module = context.module(module_name)
-        music = context.native.run('Tonewright', [module_name], {module_name: module}).files['typical.asm']
+        module = context.module('two_songs')
+        music = context.native.run('Tonewright', ['tune.mod'], {'tune.mod': module}).files['tune.asm']
         for origin, song, packed, frame_rate, output in COPIES:
             choose_listening(browser, frame_rate, 0)
-            files = {'typical.asm': music}
+            files = {'tune.asm': music}
             if origin:
                 files[origin] = module
                 if browser.script('return listenView.source?.module?.name') != origin:
@@ -874,7 +892,7 @@ def makes_the_copies_the_game_needs(context):
                     check_equal('the songs listed', songs, browser.script(
                         'return [...songChoice.options].map((option) => "song " + option.textContent)'))
             else:
-                browser.pick('source-file', context.upload('typical.asm', music))
+                browser.pick('source-file', context.upload('tune.asm', music))
                 browser.wait_for_run('listen-form')
                 check(not browser.element('as-played').is_enabled(), 'a music source alone can be played as a song')
             choose_copy(browser, song, packed)
