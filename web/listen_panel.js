@@ -244,7 +244,7 @@ class ListenView extends SongPicture {
       this.wav = run.files.get(wav);
       this.audioBuffer = null;
       if (module)
-        showSongs(run.read.songs, rate);
+        showSongs(run.read.songs ?? [], rate);
       const what = copy ? 'Made ' + proved[0] + ', ' + copySaid(copy) + ' of ' + name + ', and proved it'
         : 'Proved ' + name;
       const offered = copy ? [proved, [wav, this.wav]] : [[wav, this.wav]];

@@ -840,7 +840,8 @@ COPY_NAMES = [
 
 
 def native_copy(context, files, module_name, song, packed, frame_rate, output):
-    """The copy the command line makes of the music source in files, then its proof: the console and the files."""
+    """The copy the command line makes of the music source in files, then its proof: the console, the files
+    and the number of events."""
     music = next(name for name in files if name != module_name)
     if song is None:
         how, read = ['--pack'], [music]
@@ -853,7 +854,21 @@ def native_copy(context, files, module_name, song, packed, frame_rate, output):
     wav = output[:-3] + 'wav'
     proof = context.native.run('Toneproof', ['--frames-per-second', frame_rate, '--loops', '0', '--wav', wav] + proved,
                                dict(files, **made.files), leave_out=list(files) + [output])
-    return proof.console, dict(proof.files, **made.files)
+    events = context.native.run('Toneproof', ['--frames-per-second', frame_rate, '--events'] + proved,
+                                dict(files, **made.files))
+    return proof.console, dict(proof.files, **made.files), len(events.console.splitlines()) - 1
+
+
+# The places of notes the driver plays, though otherwise than the module
+# says, in the picture: each must be drawn at a frame where the driver
+# strikes a note, which a copy's rows, joined, split and moved, must not
+# change. Their count, and those drawn where nothing is struck.
+SOUNDING_PLACES = '''
+    const {picture} = listenView;
+    const struck = new Set(picture.events.map(([frame]) => frame));
+    const sounding = picture.places.filter(([kind, , , , , channel]) =>
+        ['drum', 'instrument', 'moved voice', 'too low'].includes(kind) && channel < 3);
+    return [sounding.length, sounding.filter((place) => !struck.has(place[6])).map((place) => place.join(' '))];'''
 
 
 def choose_copy(browser, song, packed):
@@ -897,10 +912,14 @@ def makes_the_copies_the_game_needs(context):
                 check(not browser.element('as-played').is_enabled(), 'a music source alone can be played as a song')
             choose_copy(browser, song, packed)
             browser.submit('listen-form', 'listen-button')
-            console, offered = native_copy(context, files, origin, song, packed, frame_rate, output)
+            console, offered, events = native_copy(context, files, origin, song, packed, frame_rate, output)
             page = browser.result('listen')
             check_equal('the proof of %s' % output, console, page.console)
             check_equal('the files offered with %s' % output, offered, page.files)
+            check_equal('the marks drawn of %s' % output, events, browser.script(PICTURE_DRAWN)['voiceMarks'])
+            sounding, astray = browser.script(SOUNDING_PLACES)
+            check((sounding > 0) == bool(origin) and not astray, '%s: of %d places of notes played, drawn where no note is struck: %s'
+                  % (output, sounding, astray[:5]))
         browser.check_requests_stay_home()
 
 
