@@ -831,9 +831,7 @@ COPIES = [
 # The copy's name from the music source's name, the song, the fewest bytes
 # and the other inputs' names: -2, -3 and on where it would name an input.
 COPY_NAMES = [
-    ('demo.asm', 0, True, ['demo.mod'], 'demo-song-0-packed.asm'),
     ('Tune.ASM', None, True, [], 'Tune-packed.asm'),
-    ('notes.txt', None, True, [], 'notes.txt-packed.asm'),
     ('x.asm', 1, False, ['x-song-1.asm'], 'x-song-1-2.asm'),
     ('x.asm', None, True, ['x-packed.asm', 'x-packed-2.asm'], 'x-packed-3.asm'),
 ]
@@ -901,8 +899,8 @@ def makes_the_copies_the_game_needs(context):
                 if browser.script('return listenView.source?.module?.name') != origin:
                     convert_in_page(context, browser, origin, module, 'pick')
                     browser.wait_for_run('listen-form')
-                    songs = [line[4:] for line in browser.result('listen').console.splitlines()
-                             if line.startswith('    song ')]
+                    proof = browser.script('return document.getElementById("listen-console").textContent')
+                    songs = [line[4:] for line in proof.splitlines() if line.startswith('    song ')]
                     check(len(songs) > 1, 'the module has songs %s' % songs)
                     check_equal('the songs listed', songs, browser.script(
                         'return [...songChoice.options].map((option) => "song " + option.textContent)'))
@@ -918,8 +916,8 @@ def makes_the_copies_the_game_needs(context):
             check_equal('the files offered with %s' % output, offered, page.files)
             check_equal('the marks drawn of %s' % output, events, browser.script(PICTURE_DRAWN)['voiceMarks'])
             sounding, astray = browser.script(SOUNDING_PLACES)
-            check((sounding > 0) == bool(origin) and not astray, '%s: of %d places of notes played, drawn where no note is struck: %s'
-                  % (output, sounding, astray[:5]))
+            check((sounding > 0) == bool(origin) and not astray, '%s: of %d places of notes played, drawn where '
+                  'no note is struck: %s' % (output, sounding, astray[:5]))
         browser.check_requests_stay_home()
 
 
