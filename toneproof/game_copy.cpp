@@ -43,8 +43,8 @@ music_copy copy_as_played(const music_source& source, const options& given, std:
     const tracker_song& played = songs.songs[static_cast<std::size_t>(given.song_number)];
     if (played.entries.size() > most_script_entries)
         refuse(exit_refused, given.module, 0,
-               "song " + std::to_string(given.song_number) + " plays " + plural(played.entries.size(), "entry", "entries") +
-                   " as the tracker plays it, more than the " + std::to_string(most_script_entries) +
+               "song " + std::to_string(given.song_number) + " plays " +
+                   plural(played.entries.size(), "entry", "entries") + " as the tracker plays it, more than the " + std::to_string(most_script_entries) +
                    " a script may hold");
     what = "song " + std::to_string(given.song_number) + " of " + base_name(given.module) +
            " as the tracker plays it at " + std::to_string(given.heard.frames_per_second) + " frames a second";

@@ -29,14 +29,8 @@ namespace {
 
 constexpr int fourth_channel = 3;
 constexpr int first_plain_instrument = 4;  // 1 to 3 are the drums
-constexpr int extended_command = 0xE;
 constexpr int set_volume = 0xC;
-constexpr int position_jump = 0xB;
-constexpr int pattern_break = 0xD;
-constexpr int set_speed = 0xF;
-constexpr int first_tempo = 32;  // F01 to F1F set the speed, F20 to FFF the tempo
-constexpr int default_speed = 6;
-constexpr int default_tempo = 125;
+constexpr int extended_slots = 16;  // an E command's slot: 16 + x
 
 const tone_type& cell(int pattern, int row, int channel)
 {
@@ -45,7 +39,7 @@ const tone_type& cell(int pattern, int row, int channel)
 
 int effect_slot(const tone_type& tone)
 {
-    return tone.effect == extended_command ? 16 + tone.effect_x : tone.effect;
+    return tone.effect == extended_command ? extended_slots + tone.effect_x : tone.effect;
 }
 
 // The tracker plays a note silent when its cell sets the volume to 0 (C00),
@@ -103,24 +97,31 @@ void count_cell(loss_counting& found, const place& at, const row_bytes& bytes, b
         found.kinds[loss_moved_voice].push_back(at);
 }
 
+// When the converter's form plays a position's row: every row lasts the same.
+long long converter_frame(int position, int row)
+{
+    return (static_cast<long long>(position) * row_count + row) * speed;
+}
+
 // The commands a copy as the tracker plays it carries: played, not lost.
 bool carried_as_played(int slot)
 {
-    constexpr int carried[] = {position_jump, pattern_break, set_speed, 16 + 0x6, 16 + 0xE};  // B, D, F, E6x, EEx
+    constexpr int carried[] = {position_jump, pattern_break, set_speed, extended_slots + pattern_loop,
+                               extended_slots + pattern_delay};
     for (int command : carried)
         if (slot == command)
             return true;
     return false;
 }
 
-void count_row(loss_counting& found, int position, int row, int form_song)
+void count_row(loss_counting& found, int position, int row, long long frame, int form_song)
 {
     int pattern = song.pattern_positions[position];
     row_bytes bytes = encode_row(pattern, row);
     for (int channel = 0; channel < voice_count; ++channel) {
         const tone_type& tone = cell(pattern, row, channel);
         bool carried = form_song != converter_form_song && carried_as_played(effect_slot(tone));
-        count_cell(found, {position, pattern, row, channel}, bytes, !carried);
+        count_cell(found, {position, pattern, row, channel, frame}, bytes, !carried);
     }
 }
 
@@ -259,8 +260,7 @@ void check_same_bytes(const music_source& source, const std::string& module_path
         refuse(exit_refused, source.path, 0, difference);
 }
 
-int recognise_form(const music_source& source, const tracker_songs& songs, int frames_per_second,
-                   const std::string& module_path)
+int recognise_form(const music_source& source, const tracker_songs& songs, const std::string& module_path)
 {
     if (bytes_difference(source, module_path).empty())
         return converter_form_song;
@@ -272,9 +272,8 @@ int recognise_form(const music_source& source, const tracker_songs& songs, int f
     for (std::size_t number = 0; number < songs.songs.size(); ++number)
         if (!compare_sound(heard, as_played_copy(form, songs.songs[number])).found)
             return static_cast<int>(number);
-    std::string differ = "it sounds other than the music source Tonewright writes for " + module_path +
-                         " and each song of it as the tracker plays it at " + std::to_string(frames_per_second) +
-                         " frames a second: ";
+    std::string differ = "its notes differ from the music source Tonewright writes for " + module_path +
+                         " and from each of its songs as the tracker plays them: ";
     if (first.entry < 0)
         refuse(exit_refused, source.path, 0, differ + "the module plays no row");
     refuse(exit_refused, source.path, 0,
@@ -289,16 +288,19 @@ module_losses find_losses(const music_source& source, tracker_songs songs, int f
     if (form_song == converter_form_song) {
         for (int position = 0; position < source.song_length; ++position)
             for (int row = 0; row < row_count; ++row)
-                count_row(found, position, row, form_song);
+                count_row(found, position, row, converter_frame(position, row), form_song);
     } else {
         for (const tracker_entry& entry : songs.songs[static_cast<std::size_t>(form_song)].entries)
             for (const tracker_row& played : entry.rows)
-                count_row(found, entry.position, played.row, form_song);
+                count_row(found, entry.position, played.row, played.frame, form_song);
     }
+    // The converter's form plays them all the same; a copy as the tracker plays it, not.
     for (int position = 0; position < song.song_length; ++position)
-        for (int row = 0; row < row_count; ++row)
+        for (int row = 0; row < row_count; ++row) {
+            long long frame = form_song == converter_form_song ? converter_frame(position, row) : -1;
             if (!songs.played[position][row])
-                found.kinds[loss_never_played].push_back({position, song.pattern_positions[position], row, -1});
+                found.kinds[loss_never_played].push_back({position, song.pattern_positions[position], row, -1, frame});
+        }
     module_losses losses;
     for (int kind = 0; kind < loss_kind_count; ++kind) {
         if (kind == loss_instrument || kind == loss_effect) {

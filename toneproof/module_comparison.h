@@ -27,15 +27,14 @@ void check_same_bytes(const music_source& source, const std::string& module_path
 
 // What a music source holds of the module: the converter's music source
 // (packed or not), or one of its songs as the tracker plays it at the frame
-// rate given (packed or not, prefixed or not): the lowest song that sounds
+// rate the songs were found at (packed or not, prefixed or not): the lowest song that sounds
 // as the source does, note for note and frame for frame.
 constexpr int converter_form_song = -1;
 
 // The form's song, or converter_form_song; a source that sounds as none of
 // them is refused (status 2), naming the position, pattern and row of the
 // converter's form where it first sounds otherwise.
-int recognise_form(const music_source& source, const tracker_songs& songs, int frames_per_second,
-                   const std::string& module_path);
+int recognise_form(const music_source& source, const tracker_songs& songs, const std::string& module_path);
 
 // Where the driver gets something other than the module: a cell, or for a
 // row no song plays the whole row (channel -1).
@@ -44,6 +43,7 @@ struct place {
     int pattern;
     int row;
     int channel;
+    long long frame;  // when the source plays it; -1 for a row it does not play
 };
 
 // "$0E": a place's position, pattern or row as the converter's report and its

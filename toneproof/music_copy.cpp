@@ -87,8 +87,8 @@ void merge_alike_blocks(music_copy& copy)
     std::vector<copy_block> kept;
     for (std::size_t index = 0; index < copy.blocks.size(); ++index) {
         const copy_block& block = copy.blocks[index];
-        auto found = first_of.emplace(std::make_pair(row_bytes_of(block), block.envelopes[0] + "," + block.envelopes[1]),
-                                      static_cast<int>(kept.size()));
+        auto key = std::make_pair(row_bytes_of(block), block.envelopes[0] + "," + block.envelopes[1]);
+        auto found = first_of.emplace(std::move(key), static_cast<int>(kept.size()));
         if (found.second)
             kept.push_back(std::move(copy.blocks[index]));
         kept_as[index] = found.first->second;
@@ -112,7 +112,8 @@ music_copy copy_of_source(const music_source& source)
     std::string prefix = source.script_label.substr(0, source.script_label.size() - (sizeof script_name - 1));
     music_copy copy{prefix, source.song_length, source.loop_position, {}, {}};
     for (const script_entry& entry : source.script)
-        copy.script.push_back({entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
+        copy.script.push_back(
+            {entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
     for (const pattern_block& block : source.blocks) {
         copy_block made{block.label, "", {block.envelopes[0], block.envelopes[1]}, {}};
         for (std::size_t row = 0; row < block.rows.size(); ++row)

@@ -45,9 +45,8 @@ int run(int argc, char* argv[], run_reading* reading)
     std::unique_ptr<module_losses> losses;
     if (!given.module.empty()) {
         read_module_of(given.module);
-        int frames_per_second = given.heard.frames_per_second;
-        tracker_songs songs = find_tracker_songs(frames_per_second, given.module);
-        int form_song = recognise_form(source, songs, frames_per_second, given.module);
+        tracker_songs songs = find_tracker_songs(given.heard.frames_per_second, given.module);
+        int form_song = recognise_form(source, songs, given.module);
         losses = std::make_unique<module_losses>(find_losses(source, std::move(songs), form_song));
     }
     song_play play = play_song(source);

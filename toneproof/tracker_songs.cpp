@@ -8,16 +8,7 @@
 
 namespace {
 
-constexpr int default_speed = 6;
-constexpr int default_tempo = 125;
-constexpr int first_tempo = 32;  // F01 to F1F set the speed, F20 to FFF the tempo
 constexpr int highest_tempo = 255;
-constexpr int set_speed = 0xF;
-constexpr int extended_command = 0xE;
-constexpr int pattern_loop = 0x6;   // E6x
-constexpr int pattern_delay = 0xE;  // EEx
-constexpr int position_jump = 0xB;
-constexpr int pattern_break = 0xD;
 constexpr int tick_fives = 5;  // a tick is 5 x F / (2 x tempo) frames: 2.5 / tempo seconds
 
 // The exact start of a row: whole frames and a fraction of one. The
@@ -149,7 +140,8 @@ long long next_frame(song_clock& clock)
 
 void pass_ticks(song_clock& clock, int ticks, int frames_per_second)
 {
-    std::uint32_t fives = static_cast<std::uint32_t>(ticks) * tick_fives * static_cast<std::uint32_t>(frames_per_second);
+    std::uint32_t fives =
+        static_cast<std::uint32_t>(ticks) * tick_fives * static_cast<std::uint32_t>(frames_per_second);
     std::uint32_t step = 2 * static_cast<std::uint32_t>(clock.tempo);
     clock.whole_frames += fives / step;
     add(clock.fraction, times(unit_sizes().per_step[clock.tempo], fives % step));

@@ -26,6 +26,18 @@ struct tone_type {
     std::uint8_t effect_y;    // low nibble of the effect parameter
 };
 
+// The effect commands that steer a player through the song and set its
+// pace, and the pace a song starts at.
+constexpr int position_jump = 0xB;     // Bxx: on to position xx
+constexpr int pattern_break = 0xD;     // Dxy: on to row 10x + y of the next position
+constexpr int extended_command = 0xE;  // Exy: x says which, y is its value
+constexpr int pattern_loop = 0x6;      // E6x
+constexpr int pattern_delay = 0xE;     // EEx
+constexpr int set_speed = 0xF;         // F01 to F1F set the speed, F20 to FFF the tempo
+constexpr int first_tempo = 32;
+constexpr int default_speed = 6;       // ticks a row
+constexpr int default_tempo = 125;     // a tick lasts 2.5 / tempo seconds
+
 // One channel of one pattern, one cell per row.
 struct voice_type {
     tone_type tones[row_count];

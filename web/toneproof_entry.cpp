@@ -4,7 +4,6 @@
 // reading, the playing or the sound is done again, in the page or here.
 
 #include "toneproof/module_comparison.h"
-#include "toneproof/music_copy.h"
 #include "toneproof/music_source.h"
 #include "toneproof/run_sequence.h"
 #include "toneproof/song_play.h"
@@ -16,45 +15,15 @@
 
 #include <cstdio>
 #include <emscripten/emscripten.h>
-#include <map>
 #include <new>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace {
 
 std::string number(long long value)
 {
     return std::to_string(value);
-}
-
-using module_row = std::pair<int, int>;  // position and row
-
-// The frames at which the music source plays each row of the module, in the
-// order it plays them. The converter's form plays every position's rows once,
-// each as long as its speed byte says; a song as the tracker plays it, the
-// rows as the song plays them, a row inside a pattern loop once a play. A
-// packed copy sounds at the very same frames, whatever its own rows are.
-std::map<module_row, std::vector<long long>> module_row_frames(const module_losses& losses)
-{
-    std::map<module_row, std::vector<long long>> frames;
-    if (losses.form_song == converter_form_song) {
-        music_copy form = converter_form();
-        long long frame = 0;
-        for (std::size_t position = 0; position < form.script.size(); ++position) {
-            const copy_block& block = form.blocks[static_cast<std::size_t>(form.script[position].block)];
-            for (std::size_t row = 0; row < block.rows.size(); ++row) {
-                frames[{static_cast<int>(position), static_cast<int>(row)}].push_back(frame);
-                frame += block.rows[row].frames;
-            }
-        }
-    } else {
-        for (const tracker_entry& entry : losses.songs.songs[static_cast<std::size_t>(losses.form_song)].entries)
-            for (const tracker_row& played : entry.rows)
-                frames[{entry.position, played.row}].push_back(played.frame);
-    }
-    return frames;
 }
 
 // The song as the driver gets it, from a run's reading of a music source
@@ -94,27 +63,18 @@ std::string picture_of(const run_reading& reading)
     std::string places;
     std::string fourth;
     if (reading.losses) {
-        // A kind lists a place once each time the source plays it: the first
-        // at the row's first play, the next at its second, and so on. A row
-        // the source never plays has no frame (-1).
-        std::map<module_row, std::vector<long long>> frames = module_row_frames(*reading.losses);
-        for (const loss_list& list : reading.losses->lists) {
-            std::map<std::pair<module_row, int>, std::size_t> plays;  // of the row, by channel
+        for (const loss_list& list : reading.losses->lists)
             for (const place& at : list.places) {
-                const std::vector<long long>& row_frames = frames[{at.position, at.row}];
-                std::size_t play = plays[{{at.position, at.row}, at.channel}]++;
-                long long frame = play < row_frames.size() ? row_frames[play] : -1;
                 places += (places.empty() ? "[" : ",[") + json_text(loss_kinds[list.kind].name) + "," +
                           json_text(loss_name(list)) + "," +
                           number(at.position) + "," + number(at.pattern) + "," + number(at.row) + "," +
-                          number(at.channel) + "," + number(frame) + "]";
+                          number(at.channel) + "," + number(at.frame) + "]";
                 if (list.kind != loss_fourth_channel)
                     continue;
                 std::uint8_t note = song.patterns[at.pattern].voices[at.channel].tones[at.row].note;
-                fourth += (fourth.empty() ? "[" : ",[") + number(frame) + "," + number(at.position) + "," +
+                fourth += (fourth.empty() ? "[" : ",[") + number(at.frame) + "," + number(at.position) + "," +
                           number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
             }
-        }
     }
     std::string songs;
     if (reading.losses)

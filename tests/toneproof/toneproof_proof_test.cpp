@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <algorithm>
 #include <map>
 #include <regex>
@@ -157,17 +159,17 @@ TEST(ToneproofModule, EveryKindOfLossIsFoundWhereItIs)
         {"the last effect, EF", {{1, {0, 0, 0xE, 0xF4}}}, {{"effect EF", 1}}, 0},
         {"a pattern break to row 5 of the next position",
          {{0, {0, 0, 0xD, 0x05}}},
-         {{"effect D", 1}, {"skipped row", 53 + 5}},
+         {{"effect D", 1}, {"never played", 53 + 5}},
          0},
-        {"a position jump", {{3, {0, 0, 0xB, 0x00}}}, {{"effect B", 1}, {"skipped row", 53}}, 0},
+        {"a position jump", {{3, {0, 0, 0xB, 0x00}}}, {{"effect B", 1}, {"never played", 53}}, 0},
         {"a pattern break and a position jump in one row, the jump leading",
          {{0, {0, 0, 0xD, 0x05}}, {1, {0, 0, 0xB, 0x00}}},
-         {{"effect D", 1}, {"effect B", 1}, {"skipped row", 53}},
+         {{"effect D", 1}, {"effect B", 1}, {"never played", 53}},
          0},
-        {"a pattern break to the last row", {{0, {0, 0, 0xD, 0x63}}}, {{"effect D", 1}, {"skipped row", 53 + 63}}, 0},
+        {"a pattern break to the last row", {{0, {0, 0, 0xD, 0x63}}}, {{"effect D", 1}, {"never played", 53 + 63}}, 0},
         {"a pattern break past the last row goes to the first",
          {{0, {0, 0, 0xD, 0x99}}},
-         {{"effect D", 1}, {"skipped row", 53}},
+         {{"effect D", 1}, {"never played", 53}},
          0},
         {"a note of a sample of volume 0", {{0, {6, c4, 0, 0}}}, {{"silent", 1}, {"instrument 6", 1}}, 4},
         {"C00 on a note without an instrument", {{0, {0, c4, 0xC, 0}}}, {{"silent", 1}, {"effect C", 1}}, 4},
@@ -298,7 +300,7 @@ TEST(ToneproofModule, TheModulesCautionsCloseTheSongSection)
         run_result run = toneproof(dir, test.options + " song.asm song.mod");
         EXPECT_EQ(run.status, 0) << test.name << run.errors;
         std::size_t pass = run.output.find("  One pass: ");
-        std::size_t song_end = run.output.find("\n\nBytes");
+        std::size_t song_end = run.output.find("\n  Form: ");
         ASSERT_NE(pass, std::string::npos) << test.name << run.output;
         ASSERT_NE(song_end, std::string::npos) << test.name << run.output;
         std::string after_pass = run.output.substr(pass, song_end + 1 - pass);
@@ -312,7 +314,7 @@ TEST(ToneproofModule, TheModulesCautionsCloseTheSongSection)
 
 // A place in the proof is written as the converter's report writes it, in
 // hexadecimal, so that it can be found there; the tables stay decimal. A
-// skipped row is a whole row, without a channel.
+// row no song plays is a whole row, without a channel.
 TEST(ToneproofModule, ThePlacesAreWrittenAsTheReportWritesThem)
 {
     temp_dir dir;
@@ -329,10 +331,9 @@ TEST(ToneproofModule, ThePlacesAreWrittenAsTheReportWritesThem)
     };
     const notation cases[] = {
         {"", "  Notes of the fourth channel, never played: 1\n    position $0E, pattern $0A, row $1F, channel 3\n"},
-        {"", "  Rows the tracker would skip after a pattern break or position jump, played all the same: 1\n"
-             "    position $0E, pattern $0A, row $3F\n"},
+        {"", "  Rows no song of the module plays: 1\n    position $0E, pattern $0A, row $3F\n"},
         {"--places", "fourth channel\t14\t10\t31\t3\n"},
-        {"--places", "skipped row\t14\t10\t63\t\n"},
+        {"--places", "never played\t14\t10\t63\t\n"},
     };
     for (const notation& test : cases) {
         run_result run = toneproof(dir, test.options + " song.asm song.mod");
@@ -370,35 +371,45 @@ TEST(ToneproofModule, ASourceOrModuleThatDoNotMatchIsRefused)
     std::copy(xm_mark.begin(), xm_mark.end(), xm.begin());
     xm[37] = 0x1A;
     test_support::write_file(dir / "xm.mod", xm);
+    // The proof takes any source that sounds as the converter's or as a song
+    // of the module; a copy as the tracker plays it needs the converter's
+    // bytes themselves. An empty message: taken.
     struct mismatch {
-        std::string arguments, message;
+        std::string arguments, message, as_played_message;
     };
+    const std::string sounds = ": its notes differ from the music source Tonewright writes for demo.mod and from each of "
+                               "its songs as the tracker plays them: first at ";
+    const std::string bytes = ": its bytes differ from those Tonewright writes for demo.mod: ";
     const mismatch cases[] = {
-        {"edited.asm demo.mod",
-         "edited.asm: its bytes differ from those Tonewright writes for demo.mod: first at position $01, "
-         "pattern $00 (pattern00), row $00"},
-        {"shorter.asm demo.mod",
-         "shorter.asm: its bytes differ from those Tonewright writes for demo.mod: songLength 4, the module's 5"},
-        {"loop.asm demo.mod",
-         "loop.asm: its bytes differ from those Tonewright writes for demo.mod: loopPosition 2, the module's 1"},
-        {"fewer_rows.asm demo.mod",
-         "fewer_rows.asm: its bytes differ from those Tonewright writes for demo.mod: first at position $01, "
-         "pattern $00 (pattern00), row $3F"},
-        {"longer.asm demo.mod",
-         "longer.asm: its bytes differ from those Tonewright writes for demo.mod: 6 script entries for a song of 5 "
-         "positions"},
+        {"edited.asm demo.mod", "edited.asm" + sounds + "position $01, pattern $00, row $00",
+         "edited.asm" + bytes + "first at position $01, pattern $00 (pattern00), row $00"},
+        {"shorter.asm demo.mod", "shorter.asm" + sounds + "position $04, pattern $03, row $00",
+         "shorter.asm" + bytes + "songLength 4, the module's 5"},
+        {"loop.asm demo.mod", "loop.asm" + sounds + "position $04, pattern $03, row $3F",
+         "loop.asm" + bytes + "loopPosition 2, the module's 1"},
+        {"fewer_rows.asm demo.mod", "fewer_rows.asm" + sounds + "position $02, pattern $02, row $00",
+         "fewer_rows.asm" + bytes + "first at position $01, pattern $00 (pattern00), row $3F"},
+        {"longer.asm demo.mod", "", "longer.asm" + bytes + "6 script entries for a song of 5 positions"},
         {"demo.asm eight.mod",
-         "eight.mod: The module has 8 channels (tracker id \"8CHN\"); only four-channel modules can be converted."},
+         "eight.mod: The module has 8 channels (tracker id \"8CHN\"); only four-channel modules can be converted.", ""},
         {"demo.asm xm.mod",
-         "xm.mod: The file is in the XM format, not MOD: save it as a four-channel MOD module in the tracker."},
-        {"demo.asm missing.mod", "missing.mod: No such file or directory"},
+         "xm.mod: The file is in the XM format, not MOD: save it as a four-channel MOD module in the tracker.", ""},
+        {"demo.asm missing.mod", "missing.mod: No such file or directory", ""},
     };
     for (const mismatch& test : cases) {
         run_result run = toneproof(dir, "--wav out.wav " + test.arguments);
-        EXPECT_EQ(run.status, 2) << test.arguments;
-        EXPECT_EQ(run.errors, "Toneproof: " + test.message + "\n");
-        EXPECT_EQ(run.output, "");
-        EXPECT_FALSE(test_support::file_exists(dir / "out.wav"));
+        EXPECT_EQ(run.status, test.message.empty() ? 0 : 2) << test.arguments;
+        if (!test.message.empty()) {
+            EXPECT_EQ(run.errors, "Toneproof: " + test.message + "\n");
+            EXPECT_EQ(run.output, "");
+            EXPECT_FALSE(test_support::file_exists(dir / "out.wav"));
+        }
+        std::filesystem::remove(dir / "out.wav");
+        run_result copy = toneproof(dir, "--as-played --output copy.asm " + test.arguments);
+        EXPECT_EQ(copy.status, 2) << test.arguments;
+        EXPECT_EQ(copy.errors, "Toneproof: " + (test.as_played_message.empty() ? test.message : test.as_played_message) +
+                                   "\n");
+        EXPECT_FALSE(test_support::file_exists(dir / "copy.asm"));
     }
 }
 
