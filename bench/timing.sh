@@ -31,3 +31,8 @@ time_commands() {
 mean_seconds() {
   awk -F, -v line="$2" 'NR == line + 1 { print $2 }' "$1"
 }
+
+# median_seconds <CSV> <line>: the median of the command on that line (from 1).
+median_seconds() {
+  awk -F, -v line="$2" 'NR == line + 1 { print $4 }' "$1"
+}

@@ -9,12 +9,19 @@
 #   audio written per second of wall time; each program's own WAV gives its
 #   seconds, as the two play at their own pace);
 # - the proof alone: `Toneproof` on the music source, and with its module,
-#   against `xmp --load-only` on the module.
+#   against `xmp --load-only` on the module;
+# - the copy the game needs: `Toneproof --as-played --pack`, song 0 of the
+#   module as the tracker plays it in the fewest bytes, read back and checked
+#   before it is kept, beside the proof of the same music source, alone and
+#   with its module. For the largest module the copy may take no more than
+#   twice as long as the proof alone: the benchmark fails when it does, the
+#   medians compared.
 #
 #   bench/toneproof_vs_xmp.sh [build folder]     (default: build)
 #
 # Needs hyperfine and xmp (Debian packages hyperfine and xmp). Each command
-# runs 20 times after 3 warm-up runs; the mean counts.
+# runs 20 times after 3 warm-up runs; the mean counts (the median for the
+# copy against the proof, less swayed by a busy machine).
 set -euo pipefail
 
 source "$(dirname "$0")/timing.sh"
@@ -50,6 +57,9 @@ for module in typical largest; do
     "$toneproof --wav $module-toneproof.wav $module.asm" "xmp --quiet -o $module-xmp.wav $module.mod"
   time_commands "$module-proof.csv" 3 20 \
     "$toneproof $module.asm" "$toneproof $module.asm $module.mod" "xmp --load-only $module.mod"
+  time_commands "$module-copy.csv" 3 20 \
+    "$toneproof $module.asm" "$toneproof $module.asm $module.mod" \
+    "$toneproof --as-played --pack --output $module-copy.asm $module.asm $module.mod"
 
   toneproof_audio=$(seconds_of_audio "$module-toneproof.wav")
   xmp_audio=$(seconds_of_audio "$module-xmp.wav")
@@ -70,5 +80,17 @@ for module in typical largest; do
     printf "  Toneproof (proof with module) %7.2f ms\n", proof_module * 1000
     printf "  xmp --load-only               %7.2f ms   (the proof takes %.2f times as long)\n",
            load_only * 1000, proof / load_only
+  }'
+  awk -v module="$module" -v proof="$(median_seconds "$module-copy.csv" 1)" \
+      -v proof_module="$(median_seconds "$module-copy.csv" 2)" -v copy="$(median_seconds "$module-copy.csv" 3)" \
+      -v bytes="$(stat -c %s "$module-copy.asm")" 'BEGIN {
+    printf "  median: Toneproof (proof)             %7.2f ms\n", proof * 1000
+    printf "  median: Toneproof (proof with module) %7.2f ms\n", proof_module * 1000
+    printf "  median: Toneproof --as-played --pack  %7.2f ms   (%.2f times the proof; %d bytes written)\n",
+           copy * 1000, copy / proof, bytes
+    if (module == "largest" && copy > 2 * proof) {
+      print "bench: the copy takes more than twice as long as the proof" > "/dev/stderr"
+      exit 1
+    }
   }'
 done

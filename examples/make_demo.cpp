@@ -2,15 +2,18 @@
 // order, one of them twice, a lead and a bass line, drums on instruments 1 to
 // 3, one bass note below C-3 and a position jump back to the second position.
 // Given a second path, also a jingle for the game-build example's second
-// song: one pattern of a rising lead over drums, played once.
+// song: one pattern of a rising lead over drums, played once. Given a third,
+// also a soundtrack of a real game's size: two songs of a few minutes in one
+// order list, with the commands that set their pace and order.
 //
-//   make_demo <path of the demo to write> [<path of the jingle to write>]
+//   make_demo <demo to write> [<jingle to write> [<soundtrack to write>]]
 
 #include "tests/module_builder.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 
 namespace mb = module_builder;
 
@@ -212,12 +215,86 @@ mb::module jingle()
     return song;
 }
 
+// The soundtrack: a title tune, then a level tune, in one order list, as
+// game modules hold them. The title sets speed 5 and tempo 140 with F
+// commands, breaks out of one pattern after 48 rows (D00) and ends with a
+// jump back to its second position (B01); the level tune, from position 20,
+// sets speed 4 and tempo 150, plays its first 16 rows four times (E60, E63),
+// and jumps back to its own start (B14). A tracker plays the title alone,
+// looping, until the game starts the level tune at position 20.
+constexpr int set_speed = 0xF, pattern_break = 0xD, position_jump = 0xB, extended = 0xE;
+constexpr int loop_start = 0x60, loop_three_times = 0x63;
+
+constexpr int title_intro = 0, title_verse = 1, title_break = 2, title_end = 3;
+constexpr int level_intro = 4, level_verse = 5, level_chorus = 6, level_end = 7;
+const int title_order[] = {0, 1, 2, 1, 2, 1, 2, 1, 0, 1, 2, 1, 2, 1, 2, 1, 0, 1, 2, 3};
+const int level_order[] = {4, 5, 6, 5, 6, 5, 6, 5, 6, 5, 6, 7};
+constexpr int level_start = static_cast<int>(std::size(title_order));
+
+// A melody and a bass line of the demo's, in steps of four rows from the
+// given step on, the melody raised by some semitones.
+void compose_steps(mb::module& song, int pattern, int first_step, int tune, int raised)
+{
+    for (int step = first_step; step < 16; ++step) {
+        int melody = melodies[tune][step];
+        put_note(song, pattern, step, 0, lead, melody == rest ? rest : melody + raised);
+        put_note(song, pattern, step, 1, bass, basslines[tune][step]);
+        put_note(song, pattern, step, 2, drums[step], C3);
+    }
+}
+
+// An effect on a cell of a pattern composed already, beside its note.
+void set_effect(mb::module& song, int pattern, int row, int channel, int effect, int parameter)
+{
+    mb::cell& value = song.patterns.at(pattern).at(row * mb::channels + channel);
+    value.effect = effect;
+    value.parameter = parameter;
+}
+
+mb::module soundtrack()
+{
+    mb::module song;
+    song.title = "Soundtrack";
+    set_sample(song, bass_drum, "bass drum", waveform(512, falling_sine), false);
+    set_sample(song, hihat, "hihat", waveform(256, noise), false);
+    set_sample(song, snare, "snare", waveform(512, noise), false);
+    set_sample(song, lead, "lead square", waveform(64, square_wave), true);
+    set_sample(song, bass, "bass saw", waveform(64, saw_wave), true);
+    song.order.assign(std::begin(title_order), std::end(title_order));
+    song.order.insert(song.order.end(), std::begin(level_order), std::end(level_order));
+    song.song_length = static_cast<int>(song.order.size());
+
+    compose_steps(song, title_intro, 0, 0, 0);
+    compose_steps(song, title_verse, 0, 1, 0);
+    compose_steps(song, title_break, 0, 2, 0);
+    compose_steps(song, title_end, 0, 3, 0);
+    set_effect(song, title_intro, 0, 3, set_speed, 5);
+    set_effect(song, title_intro, 0, 2, set_speed, 140);
+    set_effect(song, title_break, 47, 3, pattern_break, 0);
+    set_effect(song, title_end, 63, 3, position_jump, 1);
+
+    // The level's intro: drums alone for 16 rows, played four times, then
+    // the lead comes in.
+    for (int step = 0; step < 4; ++step)
+        put_note(song, level_intro, step, 2, drums[step], C3);
+    compose_steps(song, level_intro, 4, 0, 7);
+    compose_steps(song, level_verse, 0, 2, 5);
+    compose_steps(song, level_chorus, 0, 1, 7);
+    compose_steps(song, level_end, 0, 3, 5);
+    set_effect(song, level_intro, 0, 3, set_speed, 4);
+    set_effect(song, level_intro, 0, 1, set_speed, 150);
+    set_effect(song, level_intro, 0, 0, extended, loop_start);
+    set_effect(song, level_intro, 15, 0, extended, loop_three_times);
+    set_effect(song, level_end, 63, 3, position_jump, level_start);
+    return song;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 2 && argc != 3) {
-        std::printf("usage: make_demo <demo to write> [<jingle to write>]\n");
+    if (argc < 2 || argc > 4) {
+        std::printf("usage: make_demo <demo to write> [<jingle to write> [<soundtrack to write>]]\n");
         return 1;
     }
     mb::module song;
@@ -239,7 +316,9 @@ int main(int argc, char* argv[])
     mb::set_cell(song, 3, 63, 3, {0, 0, 0xB, 0x01});
 
     bool written = write_module(song, argv[1]);
-    if (argc == 3)
+    if (argc >= 3)
         written = write_module(jingle(), argv[2]) && written;
+    if (argc == 4)
+        written = write_module(soundtrack(), argv[3]) && written;
     return written ? 0 : 1;
 }

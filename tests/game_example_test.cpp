@@ -1,7 +1,7 @@
 // The game-build example as a user runs it, its folder copied alone: make
 // builds game.bin from the demo module and two sound effects, and game.bin
-// holds, where its symbol table says, the demo's script and pattern bytes
-// and both effects.
+// holds, where its symbol table says, the bytes of each tune's copy as the
+// tracker plays it and both effects.
 
 #include "tests/assembler.h"
 #include "tests/documentation.h"
@@ -86,16 +86,24 @@ TEST_F(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
     std::vector<std::uint8_t> game = bytes_of(read_file(dir / "game/game.bin"));
     std::map<std::string, unsigned> symbols = assembler::read_symbols(dir / "game/game.sym");
 
-    // Each tune's music source assembled alone with the tests' own stand-in
-    // symbols: the data must be the same, but for the words that name the
-    // driver's, and each tune's symbols carry its prefix.
+    // Each tune's copy assembled alone with the tests' own stand-in symbols:
+    // the data must be the same, but for the words that name the driver's;
+    // each copy's symbols carry its prefix, and its first line says what it
+    // is.
     struct tune {
         const char* source;
         const char* prefix;
         int song_length;
+        const char* module;
     };
     unsigned start = assembler::origin;
-    for (const tune& song : {tune{"demo.asm", "title_", 5}, tune{"jingle.asm", "level_", 1}}) {
+    for (const tune& song :
+         {tune{"title.asm", "title_", 5, "demo.mod"}, tune{"level.asm", "level_", 1, "jingle.mod"}}) {
+        std::string copy = read_file(dir / ("game/" + std::string(song.source)));
+        EXPECT_EQ(copy.substr(0, copy.find('\n') + 1),
+                  ";--- music data: song 0 of " + std::string(song.module) +
+                      " as the tracker plays it at 50 frames a second, packed [written by Toneproof " TONEWRIGHT_VERSION
+                      "] ---\n");
         temp_dir alone;
         std::filesystem::copy(dir / ("game/" + std::string(song.source)), alone / song.source);
         assembler::assembly music = assembler::assemble(alone, assembler::music_source_wrapper(song.source));
@@ -116,11 +124,11 @@ TEST_F(GameExample, MakeBuildsTheGameFromTheDemoAndTwoEffects)
             name_driver_word(entry + 4, symbols.at("init_part1"));
         }
         for (const auto& [name, address] : music.symbols) {
-            if (name.rfind("pattern", 0) != 0)
+            if (name.rfind(prefix + "pattern", 0) != 0)
                 continue;
-            ASSERT_EQ(symbols.at(prefix + name), address - assembler::origin + start) << name;
-            name_driver_word(symbols.at(prefix + name), symbols.at("adsr"));
-            name_driver_word(symbols.at(prefix + name) + 2, symbols.at("twang"));
+            ASSERT_EQ(symbols.at(name), address - assembler::origin + start) << name;
+            name_driver_word(symbols.at(name), symbols.at("adsr"));
+            name_driver_word(symbols.at(name) + 2, symbols.at("twang"));
         }
         EXPECT_TRUE(std::equal(expected.begin(), expected.end(), game.begin() + (start - assembler::origin)))
             << song.source;
@@ -153,19 +161,20 @@ TEST_F(GameExample, MakeCleanLeavesTheShippedFiles)
     EXPECT_EQ(files_in(dir / "game"), shipped);
 }
 
-// make check proves the title tune against its module within the music
-// area, and leaves its preview to hear; make clean removes it.
+// make check proves the title tune's copy, the tracker's song 0, against its
+// module within the music area, and leaves its preview to hear.
 TEST_F(GameExample, MakeCheckProvesTheTitleTuneAndWritesItsPreview)
 {
     test_support::run_result check = make_game(dir, test_support::launch(TONEWRIGHT_PROGRAM), "check");
     ASSERT_EQ(check.status, 0) << check.output << check.errors;
-    EXPECT_NE(check.output.find("  Within --max-bytes 1024, 389 bytes to spare.\n"), std::string::npos)
-        << check.output;
+    for (const char* line :
+         {"  Form: song 0 as the tracker plays it\n", "  Within --max-bytes 1024, 773 bytes to spare.\n"})
+        EXPECT_NE(check.output.find(line), std::string::npos) << check.output;
     EXPECT_EQ(read_file(dir / "game/demo.wav").substr(0, 4), "RIFF");
     test_support::run_result over = test_support::run_in(
-        dir, "make -C game check MUSIC_AREA=600 TONEPROOF=" + quote(test_support::launch(TONEPROOF_PROGRAM)));
+        dir, "make -C game check MUSIC_AREA=200 TONEPROOF=" + quote(test_support::launch(TONEPROOF_PROGRAM)));
     EXPECT_NE(over.status, 0);
-    EXPECT_NE(over.output.find("  Over --max-bytes 600 by 35 bytes.\n"), std::string::npos) << over.output;
+    EXPECT_NE(over.output.find("  Over --max-bytes 200 by 51 bytes.\n"), std::string::npos) << over.output;
 }
 
 std::string tonewright()
@@ -211,17 +220,17 @@ const settings_case settings_cases[] = {
      1,
      5,
      {{"boom", "sfx/boom.bin"}},
-     "  Within --max-bytes 8192, 8046 bytes to spare.\n",
+     "  Within --max-bytes 8192, 8148 bytes to spare.\n",
      "song.wav"},
     {"one tune twice, three effects in another order",
-     "TITLE=demo.mod LEVEL=demo.mod 'SOUNDS=explosion.bin sfx/boom.bin laser.bin' MUSIC_AREA=640",
+     "TITLE=demo.mod LEVEL=demo.mod 'SOUNDS=explosion.bin sfx/boom.bin laser.bin' MUSIC_AREA=256",
      {{"sfx/boom.bin", "jingle.mod"}},
      5,
      5,
      {{"explosion", "explosion.bin"}, {"boom", "sfx/boom.bin"}, {"laser", "laser.bin"}},
-     "  Within --max-bytes 640, 5 bytes to spare.\n",
+     "  Within --max-bytes 256, 5 bytes to spare.\n",
      "demo.wav"},
-    {"no effects", "SOUNDS=", {}, 5, 1, {}, "  Within --max-bytes 1024, 389 bytes to spare.\n", "demo.wav"},
+    {"no effects", "SOUNDS=", {}, 5, 1, {}, "  Within --max-bytes 1024, 773 bytes to spare.\n", "demo.wav"},
 };
 
 TEST_F(GameExample, TunesEffectsAndAreaSetOnTheCommandLine)
@@ -330,7 +339,7 @@ TEST_F(GameExample, TheReadmesCommandsBuildAndCheck)
         runs.push_back(make_game(dir, tonewright(), block.substr(folder.size(), block.size() - folder.size() - 1)));
         ASSERT_EQ(runs.back().status, 0) << block << runs.back().output << runs.back().errors;
     }
-    EXPECT_NE(runs[1].output.find("  Within --max-bytes 8192, 8046 bytes to spare.\n"), std::string::npos)
+    EXPECT_NE(runs[1].output.find("  Within --max-bytes 8192, 8148 bytes to spare.\n"), std::string::npos)
         << runs[1].output;
     EXPECT_EQ(assembler::read_symbols(dir / "game/game.sym").at("title_songLength"), 1u);
     EXPECT_EQ(read_file(dir / "game/song.wav").substr(0, 4), "RIFF");

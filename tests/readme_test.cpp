@@ -9,6 +9,7 @@
 
 #include <filesystem>
 #include <regex>
+#include <sstream>
 
 namespace {
 
@@ -27,7 +28,7 @@ run_result run_readme_command(const temp_dir& dir, std::string block)
         block.pop_back();
     EXPECT_EQ(block.find('\n'), std::string::npos) << block;
     std::filesystem::create_directories(dir / "examples");
-    for (const char* name : {"demo.mod", "sfx1.bin"})
+    for (const char* name : {"demo.mod", "sfx1.bin", "soundtrack.mod"})
         std::filesystem::copy(examples + "/" + name, dir / ("examples/" + std::string(name)),
                               std::filesystem::copy_options::overwrite_existing);
     return test_support::run_in(
@@ -77,6 +78,35 @@ TEST(Readme, TheToneproofExamplesPrintAndWriteWhatTheyShow)
     EXPECT_EQ(read_file(dir / "examples/demo.wav").substr(0, 4), "RIFF");
     EXPECT_EQ(run_readme_command(dir, blocks[3]).status, 0);
     EXPECT_NE(read_file(dir / "examples/title.asm").find("title_script:\n"), std::string::npos);
+}
+
+// The copy the game needs, before and after, on the soundtrack: each
+// command block (each line a command) succeeds and prints what the block
+// after it shows, unless another command block follows.
+TEST(Readme, TheCopyTheGameNeedsPrintsAndWritesWhatItShows)
+{
+    std::vector<std::string> blocks =
+        documentation::code_blocks(documentation::readme(), "### The copy the game needs");
+    ASSERT_EQ(blocks.size(), 9u);
+    auto is_command = [](const std::string& block) {
+        return block.rfind("./build/", 0) == 0 || block.rfind("head ", 0) == 0;
+    };
+    temp_dir dir;
+    for (std::size_t index = 0; index < blocks.size(); ++index) {
+        if (!is_command(blocks[index]))
+            continue;
+        std::string output;
+        std::istringstream commands(blocks[index]);
+        for (std::string command; std::getline(commands, command);) {
+            // Braces keep the last command of a pipeline reading the pipe.
+            run_result run = run_readme_command(dir, "{ " + command + "; }");
+            EXPECT_EQ(run.status, 0) << command << run.errors;
+            output += run.output;
+        }
+        if (index + 1 < blocks.size() && !is_command(blocks[index + 1])) {
+            EXPECT_EQ(output, blocks[index + 1]) << blocks[index];
+        }
+    }
 }
 
 // After the worked example, both top files assemble the music source, each

@@ -9,6 +9,7 @@
 #include "tracker/row_bytes.h"
 #include "tracker/song.h"
 
+#include <algorithm>
 #include <cstdio>
 
 const loss_kind_entry loss_kinds[loss_kind_count] = {
@@ -130,10 +131,10 @@ pace find_pace(const music_source& source)
     pace found{false, default_speed, default_tempo, 0};
     if (source.song_length == 0)
         return found;
-    // The converter writes 64 rows a block, and the music source matches it.
-    const pattern_block& first = source.blocks[static_cast<std::size_t>(source.script[0].block)];
+    // The source sounds as the converter's, every row of which lasts its
+    // speed byte; packed, its first row may hold several of those.
     found.known = true;
-    found.first_speed_byte = first.rows[0].speed;
+    found.first_speed_byte = speed;
     int pattern = song.pattern_positions[0];
     for (int channel = 0; channel < voice_count; ++channel) {
         const tone_type& tone = cell(pattern, 0, channel);
@@ -149,20 +150,6 @@ pace find_pace(const music_source& source)
 }
 
 const char* const command_digits = "0123456789ABCDEF";
-
-// The note bytes the converter writes for a row, as the driver reads them: a
-// lone note written $00 reads as no note at all.
-std::vector<std::uint8_t> written_notes(int pattern, int row)
-{
-    row_bytes written = encode_row(pattern, row);
-    std::vector<std::uint8_t> notes;
-    for (int voice = 0; voice < music_voice_count; ++voice)
-        if (written.has_note[voice])
-            notes.push_back(written.voice_byte[voice]);
-    if (written.lone_note_lost)
-        notes.clear();
-    return notes;
-}
 
 }  // namespace
 
@@ -240,8 +227,9 @@ std::string bytes_difference(const music_source& source, const std::string& modu
             bool same = row < block.rows.size() && row < row_count;
             if (same) {
                 const driver_row& read = block.rows[row];
-                same = read.speed == speed && written_notes(pattern, static_cast<int>(row)) ==
-                                                  std::vector<std::uint8_t>(read.notes, read.notes + read.note_count);
+                copy_row written = converter_row(pattern, static_cast<int>(row));
+                same = read.speed == written.frames && read.note_count == written.note_count &&
+                       std::equal(read.notes, read.notes + read.note_count, written.notes);
             }
             if (!same)
                 return differ + "first at position " + place_number(position) + ", pattern " + place_number(pattern) +

@@ -7,16 +7,36 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <tuple>
 #include <utility>
 
 namespace {
 
 constexpr int row_comment_digits = 2;  // "; $3F"; more where the row is above $FF
 
-// The entries the driver plays: songLength of them.
+// The entries the driver plays: songLength of them (the script may hold more).
 std::size_t played_entries(const music_copy& copy)
 {
-    return std::min(copy.script.size(), static_cast<std::size_t>(std::max(copy.song_length, 0)));
+    return static_cast<std::size_t>(copy.song_length);
+}
+
+music_copy empty_copy(const std::string& prefix, int song_length, int loop_position)
+{
+    music_copy copy{};
+    copy.prefix = prefix;
+    copy.song_length = song_length;
+    copy.loop_position = loop_position;
+    return copy;
+}
+
+copy_block empty_block(const std::string& source_label, const std::string& first_envelope,
+                       const std::string& second_envelope)
+{
+    copy_block block{};
+    block.source_label = source_label;
+    block.envelopes[0] = first_envelope;
+    block.envelopes[1] = second_envelope;
+    return block;
 }
 
 copy_row row_of(const driver_row& read, int comment_row)
@@ -110,12 +130,12 @@ std::string hex(long long value, int digits)
 music_copy copy_of_source(const music_source& source)
 {
     std::string prefix = source.script_label.substr(0, source.script_label.size() - (sizeof script_name - 1));
-    music_copy copy{prefix, source.song_length, source.loop_position, {}, {}};
+    music_copy copy = empty_copy(prefix, source.song_length, source.loop_position);
     for (const script_entry& entry : source.script)
         copy.script.push_back(
             {entry.block, {text_of(source.text, entry.words[0]), text_of(source.text, entry.words[1])}});
     for (const pattern_block& block : source.blocks) {
-        copy_block made{block.label, "", {block.envelopes[0], block.envelopes[1]}, {}};
+        copy_block made = empty_block(block.label, block.envelopes[0], block.envelopes[1]);
         for (std::size_t row = 0; row < block.rows.size(); ++row)
             made.rows.push_back(row_of(block.rows[row], static_cast<int>(row)));
         copy.blocks.push_back(std::move(made));
@@ -123,9 +143,21 @@ music_copy copy_of_source(const music_source& source)
     return copy;
 }
 
+copy_row converter_row(int pattern, int row)
+{
+    row_bytes written = encode_row(pattern, row);
+    copy_row made{0, {}, speed, row};
+    for (int voice = 0; voice < music_voice_count; ++voice)
+        if (written.has_note[voice])
+            made.notes[made.note_count++] = written.voice_byte[voice];
+    if (written.lone_note_lost)
+        made.note_count = 0;  // $00 alone reads as an empty row
+    return made;
+}
+
 music_copy converter_form()
 {
-    music_copy copy{"", song.song_length, played_loop_position(), {}, {}};
+    music_copy copy = empty_copy("", song.song_length, played_loop_position());
     int block_of[pattern_count];
     std::fill(block_of, block_of + pattern_count, -1);
     for (int position = 0; position < song.song_length; ++position) {
@@ -134,17 +166,9 @@ music_copy converter_form()
             block_of[pattern] = static_cast<int>(copy.blocks.size());
             char label[16];
             std::snprintf(label, sizeof label, "%s%02X", block_label_lead, static_cast<unsigned>(pattern));
-            copy_block block{label, "", {block_envelope_words[0], block_envelope_words[1]}, {}};
-            for (int row = 0; row < row_count; ++row) {
-                row_bytes written = encode_row(pattern, row);
-                copy_row made{0, {}, speed, row};
-                for (int voice = 0; voice < music_voice_count; ++voice)
-                    if (written.has_note[voice])
-                        made.notes[made.note_count++] = written.voice_byte[voice];
-                if (written.lone_note_lost)
-                    made.note_count = 0;  // $00 alone reads as an empty row
-                block.rows.push_back(made);
-            }
+            copy_block block = empty_block(label, block_envelope_words[0], block_envelope_words[1]);
+            for (int row = 0; row < row_count; ++row)
+                block.rows.push_back(converter_row(pattern, row));
             copy.blocks.push_back(std::move(block));
         }
         copy.script.push_back({block_of[pattern], {"", ""}});  // compared, never written
@@ -154,13 +178,13 @@ music_copy converter_form()
 
 music_copy as_played_copy(const music_copy& form, const tracker_song& played)
 {
-    music_copy copy{form.prefix, static_cast<int>(played.entries.size()), played.loop_entry, {}, {}};
+    music_copy copy = empty_copy(form.prefix, static_cast<int>(played.entries.size()), played.loop_entry);
     std::vector<int> made_from;  // the form's block of each block made
     for (std::size_t entry = 0; entry < played.entries.size(); ++entry) {
         const tracker_entry& at = played.entries[entry];
         const copy_entry& position = form.script[static_cast<std::size_t>(at.position)];
         const copy_block& source = form.blocks[static_cast<std::size_t>(position.block)];
-        copy_block block{source.source_label, "", {source.envelopes[0], source.envelopes[1]}, {}};
+        copy_block block = empty_block(source.source_label, source.envelopes[0], source.envelopes[1]);
         for (std::size_t index = 0; index < at.rows.size(); ++index) {
             const tracker_row& row = at.rows[index];
             long long next = index + 1 < at.rows.size()        ? at.rows[index + 1].frame
@@ -188,7 +212,7 @@ music_copy as_played_copy(const music_copy& form, const tracker_song& played)
 
 void pack_copy(music_copy& copy)
 {
-    copy.script.resize(played_entries(copy));
+    copy.script.resize(played_entries(copy));  // the entries past songLength are never played
     order_blocks(copy);
     for (copy_block& block : copy.blocks) {
         std::vector<copy_row> rows;
@@ -207,8 +231,10 @@ void pack_copy(music_copy& copy)
 void name_blocks(music_copy& copy)
 {
     order_blocks(copy);
-    std::set<std::string> taken = {copy.prefix + song_length_name, copy.prefix + loop_position_name,
-                                   copy.prefix + script_name};
+    std::set<std::string> taken;  // the copy's other symbols first
+    taken.insert(copy.prefix + song_length_name);
+    taken.insert(copy.prefix + loop_position_name);
+    taken.insert(copy.prefix + script_name);
     for (copy_block& block : copy.blocks) {
         block.label = block.source_label;
         for (int variant = 1; !taken.insert(block.label).second; ++variant)
@@ -233,7 +259,10 @@ std::string copy_text(const music_copy& copy, const std::string& what)
             if (row.note_count == 0)
                 text += "$00,";
             for (int voice = 0; voice < driver_voice_count; ++voice)
-                text += voice < row.note_count ? hex(row.notes[voice], 2) + ",\t" : "\t";
+                if (voice < row.note_count)
+                    text += hex(row.notes[voice], 2) + ",\t";
+                else
+                    text += "\t";
             text += hex(row.frames, 2) + "\t; " + hex(row.comment_row, row_comment_digits) + "\n";
         }
         text += "\tFCB\t$00,\t$80\t; end-marker\n\n";
@@ -255,6 +284,12 @@ const copy_row* row_at(const music_copy& copy, const strike_walk& at)
 {
     const copy_block& block = copy.blocks[static_cast<std::size_t>(copy.script[at.entry].block)];
     return at.row < block.rows.size() ? &block.rows[at.row] : nullptr;
+}
+
+// A note byte struck: its frame, voice and byte.
+std::tuple<long long, int, std::uint8_t> strike_at(const music_copy& copy, const strike_walk& at)
+{
+    return {at.frame, at.note, row_at(copy, at)->notes[at.note]};
 }
 
 // On from at (at itself when it is a strike) to the next strike, or past the last entry.
@@ -279,24 +314,23 @@ void find_strike(const music_copy& copy, strike_walk& at)
 std::pair<long long, long long> song_end_and_loop(const music_copy& copy)
 {
     long long end = 0;
-    long long loop = -1;
+    long long loop = 0;  // a song of no entries loops at 0
     for (std::size_t entry = 0; entry < played_entries(copy); ++entry) {
         if (static_cast<int>(entry) == copy.loop_position)
             loop = end;
         for (const copy_row& row : copy.blocks[static_cast<std::size_t>(copy.script[entry].block)].rows)
             end += row.frames;
     }
-    return {end, loop < 0 ? end : loop};
+    return {end, loop};
 }
 
 sound_difference last_row(const music_copy& copy)
 {
-    for (std::size_t entry = played_entries(copy); entry-- > 0;) {
-        std::size_t rows = copy.blocks[static_cast<std::size_t>(copy.script[entry].block)].rows.size();
-        if (rows > 0)
-            return {true, static_cast<int>(entry), static_cast<int>(rows - 1)};
-    }
-    return {true, -1, 0};
+    if (copy.song_length == 0)
+        return {true, -1, 0};
+    const copy_entry& last = copy.script[static_cast<std::size_t>(copy.song_length - 1)];
+    return {true, copy.song_length - 1,
+            static_cast<int>(copy.blocks[static_cast<std::size_t>(last.block)].rows.size()) - 1};
 }
 
 }  // namespace
@@ -314,8 +348,7 @@ sound_difference compare_sound(const music_copy& heard, const music_copy& refere
             break;
         if (theirs_ended)
             return last_row(reference);
-        if (mine_ended || mine.frame != theirs.frame || mine.note != theirs.note ||
-            row_at(heard, mine)->notes[mine.note] != row_at(reference, theirs)->notes[theirs.note])
+        if (mine_ended || strike_at(heard, mine) != strike_at(reference, theirs))
             return {true, static_cast<int>(theirs.entry), static_cast<int>(theirs.row)};
         ++mine.note;
         ++theirs.note;

@@ -48,8 +48,11 @@ struct music_copy {
 // comment is its index in its block.
 music_copy copy_of_source(const music_source& source);
 
-// The music source Tonewright writes for the module read (tracker/song.h).
+// The music source Tonewright writes for the module read (tracker/song.h),
+// and one row of it as the driver reads it: a lone note written $00 reads
+// as no note at all.
 music_copy converter_form();
+copy_row converter_row(int pattern, int row);
 
 // A song as the tracker plays it, from a copy in the converter's form (one
 // entry a position, its block the position's pattern, 64 rows each): each

@@ -1,5 +1,6 @@
-// The demo module shipped in examples/ (and the game example's jingle) is
-// the one its generator writes, and it converts cleanly.
+// The demo module shipped in examples/ (and the game example's jingle, and
+// the soundtrack of the README's copy for the game) is the one its generator
+// writes, and it converts cleanly.
 
 #include "tests/assembler.h"
 #include "tests/tonewright/tonewright_session.h"
@@ -17,11 +18,12 @@ const std::string shipped_demo = std::string(SOURCE_DIR) + "/examples/demo.mod";
 TEST(Demo, TheShippedModulesAreTheGeneratorsOutput)
 {
     temp_dir dir;
-    run_result run = test_support::run_in(dir, test_support::launch(MAKE_DEMO_PROGRAM) + " demo.mod jingle.mod");
+    run_result run = test_support::run_in(dir, test_support::launch(MAKE_DEMO_PROGRAM) + " demo.mod jingle.mod soundtrack.mod");
     ASSERT_EQ(run.status, 0);
     for (const std::string& shipped : {shipped_demo, std::string(SOURCE_DIR) + "/examples/game/demo.mod"})
         EXPECT_EQ(read_file(dir / "demo.mod"), read_file(shipped)) << shipped;
     EXPECT_EQ(read_file(dir / "jingle.mod"), read_file(std::string(SOURCE_DIR) + "/examples/game/jingle.mod"));
+    EXPECT_EQ(read_file(dir / "soundtrack.mod"), read_file(std::string(SOURCE_DIR) + "/examples/soundtrack.mod"));
 }
 
 TEST(Demo, ConvertsWithOneTooLowNoteAndAssembles)
