@@ -4,8 +4,8 @@
 // sound is the WAV it writes, and the picture (listen_picture.js) is drawn
 // from the song as Toneproof read it in that same run (web_picture): the
 // page decodes and synthesises nothing itself. Here: the panel's options
-// (frames a second, loops), the run, play and stop, and the controls of the
-// panel and of its picture.
+// (frames a second, loops, the copy for the game), the runs, play and stop,
+// and the controls of the panel and of its picture.
 
 const toneproof = new Program('Toneproof', 'toneproof.js', 'createToneproof', null);
 
@@ -16,6 +16,10 @@ const sourceInput = document.getElementById('source-file');
 const frameRateChoice = document.getElementById('frame-rate');
 const frameRateOther = document.getElementById('frame-rate-other');
 const loopInput = document.getElementById('loop-count');
+const asPlayedInput = document.getElementById('as-played');
+const songChoice = document.getElementById('copy-song');
+const fewestInput = document.getElementById('fewest-bytes');
+const copyHint = document.getElementById('copy-hint');
 
 // The loops and another frame rate are digits alone, within Toneproof's
 // ranges: a browser's number field would also take 1.0, 1e1 or +5, which
@@ -66,6 +70,77 @@ function wavName(sourceName, inputNames) {
   }
 }
 
+// The copy for the game the options ask of a music source: null for none,
+// or {song, packed}, song being the module's song as the tracker plays it
+// (null for the source's own song). Only a source with its module has songs
+// to play as the tracker does; one alone can only be packed.
+function copyWanted(source) {
+  const asPlayed = asPlayedInput.checked && Boolean(source.module);
+  if (!asPlayed && !fewestInput.checked)
+    return null;
+  return { song: asPlayed ? Number(songChoice.value) : null, packed: fewestInput.checked };
+}
+
+// The copy is named after the music source, less its ".asm": demo.asm gives
+// demo-song-1.asm for song 1 as the tracker plays it, demo-song-1-packed.asm
+// for that in the fewest bytes, and demo-packed.asm for the source itself in
+// the fewest bytes. Toneproof refuses to write over an input, so where that
+// is an input's name, -2, -3 and on come before ".asm", the first that names
+// no input.
+function copyName(sourceName, { song, packed }, inputNames) {
+  const stem = sourceName.replace(/\.asm$/i, '') + (song === null ? '' : '-song-' + song) + (packed ? '-packed' : '');
+  for (let count = 1; ; ++count) {
+    const name = stem + (count > 1 ? '-' + count : '') + '.asm';
+    if (!inputNames.includes(name))
+      return name;
+  }
+}
+
+// The command line of the copy, from the inputs it reads: the source and
+// the module for a song as the tracker plays it, at the panel's frame rate;
+// the source alone for the fewest bytes of its own song.
+function copyArguments({ song, packed }, output, rate, inputNames) {
+  const how = song === null ? ['--pack']
+    : ['--as-played', '--song', String(song), ...(packed ? ['--pack'] : []), '--frames-per-second', String(rate)];
+  return [...how, '--output', output, '--', ...inputNames];
+}
+
+// What a copy is, in the panel's words.
+function copySaid({ song, packed }) {
+  return (song === null ? 'the song' : 'song ' + song + ' as the tracker plays it') +
+    (packed ? ' in the fewest bytes' : '');
+}
+
+// One of the module's songs as the proof lists it, from the picture's
+// [position, entries, loop entry, end frame] at the rate proved: "11 entries
+// from position $00, looping to entry 2, 84.48 seconds", the seconds in
+// hundredths rounded half up.
+function songSaid([position, entries, loopEntry, endFrame], rate) {
+  const hundredths = Math.floor((endFrame * 200 + rate) / (2 * rate));
+  return entries + (entries === 1 ? ' entry' : ' entries') + ' from position $' +
+    position.toString(16).toUpperCase().padStart(2, '0') + ', looping to entry ' + loopEntry + ', ' +
+    Math.floor(hundredths / 100) + '.' + String(hundredths % 100).padStart(2, '0') + ' seconds';
+}
+
+// The song list: song 0 alone until a proof against the module names them
+// all; the song chosen stays chosen while the module has it.
+function showSongs(songs, rate) {
+  const chosen = songChoice.value;
+  songChoice.replaceChildren(...(songs.length ? songs : [null]).map((song, number) =>
+    new Option(song ? number + ': ' + songSaid(song, rate) : String(number), String(number))));
+  songChoice.value = Math.max(songs.length, 1) > Number(chosen) ? chosen : '0';
+}
+
+// The copy's options as far as the music source allows them.
+function updateCopyOptions(source) {
+  asPlayedInput.disabled = Boolean(source) && !source.module;
+  songChoice.disabled = asPlayedInput.disabled || !asPlayedInput.checked;
+  copyHint.textContent = asPlayedInput.disabled
+    ? 'A music source alone can be copied in the fewest bytes; as the tracker plays it needs its module: ' +
+      'convert the module above.'
+    : 'Prove then makes the copy, plays it and offers it for download.';
+}
+
 // The samples of the WAV Toneproof wrote (16-bit mono PCM) as an audio buffer.
 function audioBufferOf(context, wav) {
   const view = new DataView(wav.buffer, wav.byteOffset, wav.byteLength);
@@ -101,15 +176,21 @@ class ListenView extends SongPicture {
   }
 
   // The music source (and module) the next proof is of; a conversion or a
-  // file picked in the panel replaces the last.
+  // file picked in the panel replaces the last. Another module has songs
+  // of its own, named by its first proof.
   prove(source) {
+    if (source.module !== this.source?.module)
+      showSongs([], 0);
     this.source = source;
+    updateCopyOptions(source);
     listenForm.setAttribute('aria-busy', 'true');
-    this.running = (this.running ?? Promise.resolve()).then(() => this.run()).finally(() => {
-      if (this.source === source)
+    // Busy until the last run asked for has ended, not only the first.
+    const running = (this.running ?? Promise.resolve()).then(() => this.run()).finally(() => {
+      if (this.running === running)
         listenForm.removeAttribute('aria-busy');
     });
-    return this.running;
+    this.running = running;
+    return running;
   }
 
   async run() {
@@ -122,15 +203,32 @@ class ListenView extends SongPicture {
       return;
     }
     const { name, bytes, module } = this.source;
-    const inputs = [[name, bytes], ...(module ? [[module.name, module.bytes]] : [])];
-    const wav = wavName(name, inputs.map(([input]) => input));
-    // The names after "--": a music source named -x.asm is no option.
+    const moduleInputs = module ? [[module.name, module.bytes]] : [];
     const rate = this.framesPerSecond();
-    const args = ['--frames-per-second', String(rate), '--loops', loopInput.value, '--wav', wav,
-      '--', ...inputs.map(([input]) => input)];
-    this.result.clear('Proving ' + name + '\u2026');
+    const copy = copyWanted(this.source);
     this.shown.hidden = true;
     try {
+      // The copy first, then its proof: what is proved, played and drawn is
+      // the copy, against the module as the music source would be.
+      let proved = [name, bytes];
+      if (copy) {
+        const read = copy.song === null ? [[name, bytes]] : [[name, bytes], ...moduleInputs];
+        const readNames = read.map(([input]) => input);
+        const output = copyName(name, copy, [name, ...moduleInputs.map(([input]) => input)]);
+        this.result.clear('Making ' + output + ', ' + copySaid(copy) + '\u2026');
+        const made = await toneproof.run(copyArguments(copy, output, rate, readNames), read, { unchanged: readNames });
+        if (made.status !== 0) {
+          this.showRefusal(made, 'Not made: ');
+          return;
+        }
+        proved = [output, made.files.get(output)];
+      }
+      const inputs = [proved, ...moduleInputs];
+      const wav = wavName(proved[0], inputs.map(([input]) => input));
+      // The names after "--": a music source named -x.asm is no option.
+      const args = ['--frames-per-second', String(rate), '--loops', loopInput.value, '--wav', wav,
+        '--', ...inputs.map(([input]) => input)];
+      this.result.clear('Proving ' + proved[0] + '\u2026');
       // The picture of what the run read, which Toneproof keeps after it.
       const picture = (instance, status) => {
         if (status !== 0)
@@ -140,19 +238,29 @@ class ListenView extends SongPicture {
       const run = await toneproof.run(args, inputs,
         { unchanged: inputs.map(([input]) => input), streamed: [wav], inFolder: picture });
       if (run.status !== 0) {
-        const said = run.consoleText.trim().split('\n').pop();
-        this.result.show(run.consoleText, ['Not proved: ' + said,
-          'Nothing to play or download; Toneproof ended with status ' + run.status + '.'], []);
+        this.showRefusal(run, 'Not proved: ');
         return;
       }
       this.wav = run.files.get(wav);
       this.audioBuffer = null;
-      this.result.show(run.consoleText, [(module ? 'Proved ' + name + ' against ' + module.name : 'Proved ' + name) +
-        ': play it, look at it below, or download ' + wav + '.'], [[wav, this.wav]]);
+      if (module)
+        showSongs(run.read.songs ?? [], rate);
+      const what = copy ? 'Made ' + proved[0] + ', ' + copySaid(copy) + ' of ' + name + ', and proved it'
+        : 'Proved ' + name;
+      const offered = copy ? [proved, [wav, this.wav]] : [[wav, this.wav]];
+      this.result.show(run.consoleText, [what + (module ? ' against ' + module.name : '') +
+        ': play it, look at it below, or download ' + offered.map(([file]) => file).join(' or ') + '.'], offered);
       this.showPicture(run.read, Boolean(module), rate);
     } catch (error) {
       this.result.fail(error);
     }
+  }
+
+  // A run Toneproof refused: its last line says why.
+  showRefusal(run, notDone) {
+    const said = run.consoleText.trim().split('\n').pop();
+    this.result.show(run.consoleText, [notDone + said,
+      'Nothing to play or download; Toneproof ended with status ' + run.status + '.'], []);
   }
 
   // The picture, and its legend: each kind of place in its colour with its
@@ -278,7 +386,8 @@ frameRateChoice.addEventListener('change', () => {
 });
 for (const { input } of COUNT_FIELDS)
   input.addEventListener('input', updateCountFields);
-for (const field of [frameRateChoice, frameRateOther, loopInput]) {
+asPlayedInput.addEventListener('change', () => updateCopyOptions(listenView.source));
+for (const field of [frameRateChoice, frameRateOther, loopInput, asPlayedInput, songChoice, fewestInput]) {
   field.addEventListener('change', () => {
     if (listenView.source && listenOptionsValid())
       listenView.prove(listenView.source);

@@ -73,6 +73,22 @@ function hex(byte) {
 function lanesOf(picture, framesPerSecond, compared) {
   const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
     [frame, { position, row, speed, label }]));
+  // The driver's row that holds a frame of the module's, and the frames left
+  // of it from there: a packed copy joins empty rows to the row before, so a
+  // module's row may start inside one.
+  const rowHolding = (frame) => {
+    let low = 0;
+    let high = picture.rows.length - 1;
+    while (low < high) {
+      const middle = (low + high + 1) >> 1;
+      if (picture.rows[middle][0] <= frame)
+        low = middle;
+      else
+        high = middle - 1;
+    }
+    const [start, , , speed, label] = picture.rows[low];
+    return { label, rest: start + speed - frame };
+  };
   const when = (frame) => 'frame ' + frame + ', ' + (frame / framesPerSecond).toFixed(2) + ' s';
   // Positions, patterns and rows as the proof and the converter's report write them.
   const where = (frame, position, label, row) => 'position $' + hex(position) + ' (' + label + '), row $' + hex(row) +
@@ -88,9 +104,9 @@ function lanesOf(picture, framesPerSecond, compared) {
   }
   const fourth = { name: 'fourth channel, never played', short: 'Ch3', height: FOURTH_HEIGHT, kind: 'fourth',
     marks: picture.fourth.filter(([frame]) => frame >= 0).map((entry) =>
-      ({ frame: entry[0], length: rowAt.get(entry[0]).speed, note: entry[3], entry })),
+      ({ frame: entry[0], length: rowHolding(entry[0]).rest, note: entry[3], entry })),
     say: ({ entry: [frame, position, row] }) => 'Fourth channel, never played: a note at ' +
-      where(frame, position, rowAt.get(frame).label, row) };
+      where(frame, position, rowHolding(frame).label, row) };
   const bands = (compared ? picture.kinds : []).map((kind) => ({ name: kind, short: '',
     height: BAND_NAME_HEIGHT + BAND_MARKS_HEIGHT,
     kind: 'place', colour: PLACE_COLOURS[kind], marks: [], count: 0,
@@ -103,7 +119,7 @@ function lanesOf(picture, framesPerSecond, compared) {
     band.count += 1;
     const frame = entry[6];
     if (frame >= 0)
-      band.marks.push({ frame, length: rowAt.get(frame).speed, entry });
+      band.marks.push({ frame, length: rowHolding(frame).rest, entry });
   }
   for (const band of bands)
     band.marks.sort((a, b) => a.frame - b.frame);

@@ -7,6 +7,7 @@
 #include "toneproof/music_source.h"
 #include "toneproof/run_sequence.h"
 #include "toneproof/song_play.h"
+#include "toneproof/tracker_songs.h"
 #include "tracker/note_tables.h"
 #include "tracker/row_bytes.h"
 #include "tracker/song.h"
@@ -35,7 +36,10 @@ std::string number(long long value)
 //    "kinds": [kind, ...],                                        every kind of place, in the proof's order
 //    "places": [[kind, name, position, pattern, row, channel, frame], ...], one per place; the name as
 //                                                                 --places gives it ("instrument 4")
-//    "fourth": [[frame, position, row, note], ...]}              the fourth channel's notes, note 0 = C-1
+//    "fourth": [[frame, position, row, note], ...],              the fourth channel's notes, note 0 = C-1
+//    "songs": [[position, entries, loop entry, end frame], ...]}  the module's songs as the tracker plays them,
+//                                                                 each from its first position, as the proof
+//                                                                 lists them
 std::string picture_of(const run_reading& reading)
 {
     const music_source& source = reading.source;
@@ -72,6 +76,12 @@ std::string picture_of(const run_reading& reading)
                           number(at.row) + "," + number(note == off_note ? -1 : note) + "]";
             }
     }
+    std::string songs;
+    if (reading.losses)
+        for (const tracker_song& played : reading.losses->songs.songs)
+            songs += (songs.empty() ? "[" : ",[") + number(played.entries[0].position) + "," +
+                     number(static_cast<long long>(played.entries.size())) + "," + number(played.loop_entry) + "," +
+                     number(played.end_frame) + "]";
     std::string kinds;
     for (const loss_kind_entry& kind : loss_kinds)
         kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
@@ -79,7 +89,7 @@ std::string picture_of(const run_reading& reading)
     long long loop_frame = play.pass_frames - play.loop_frames;
     return "{\"frames\":" + number(play.pass_frames) + ",\"loop_frame\":" + number(loop_frame) +
            ",\"rows\":[" + rows + "],\"events\":[" + events + "],\"kinds\":[" + kinds +
-           "],\"places\":[" + places + "],\"fourth\":[" + fourth + "]}";
+           "],\"places\":[" + places + "],\"fourth\":[" + fourth + "],\"songs\":[" + songs + "]}";
 }
 
 std::string picture;

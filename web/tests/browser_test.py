@@ -41,6 +41,24 @@ def xm_song():
     return header + bytes(3000 - len(header))
 
 
+# Where a module keeps its patterns, and a cell's bytes: four channels of four
+# bytes a row, 64 rows a pattern. A cell's third byte holds its command, the
+# fourth the command's value.
+PATTERNS_AT = 1084
+PATTERN_BYTES = 1024
+ROW_BYTES = 16
+
+
+def two_songs(demo):
+    """The demo with a jump back to position 1 at the end of position 2 (pattern 2): the tracker plays
+    positions 0 to 2 as one song, then 3 and 4 as another."""
+    module = bytearray(demo)
+    cell = PATTERNS_AT + 2 * PATTERN_BYTES + 63 * ROW_BYTES + 3 * 4
+    module[cell + 2] = (module[cell + 2] & 0xF0) | 0xB
+    module[cell + 3] = 1
+    return bytes(module)
+
+
 def sound_effect(length):
     return bytes((index * 37 + 11) % 256 for index in range(length))
 
@@ -194,9 +212,10 @@ class Context:
         self.uploads = tempfile.mkdtemp(prefix='uploads-')
 
     def module(self, origin):
-        if origin == 'demo':
+        if origin in ('demo', 'two_songs'):
             with open(os.path.join(self.source, 'examples', 'demo.mod'), 'rb') as source:
-                return source.read()
+                demo = source.read()
+            return demo if origin == 'demo' else two_songs(demo)
         if origin == 'no_module':
             return no_module()
         if origin == 'xm_song':
@@ -394,8 +413,9 @@ def works_with_keyboard_alone(context):
         check(not unlabelled, 'controls without a label: %s' % unlabelled)
         browser.pick('module-file', context.upload('demo.mod', context.module('demo')))
         browser.script('document.activeElement.blur()')
-        order = browser.tab_order(16)
-        expected = ['module-file', 'convert-button', 'source-file', 'frame-rate', 'loop-count', 'listen-button',
+        order = browser.tab_order(18)
+        expected = ['module-file', 'convert-button', 'source-file', 'frame-rate', 'loop-count', 'as-played',
+                    'fewest-bytes', 'listen-button',
                     'effect-file', 'label-name', 'listing-file', 'listing-clear', 'listing-name', 'append-button']
         reached = [control for control in order if control in expected]
         check_equal('the controls Tab reaches', expected, reached[:len(expected)])
@@ -795,6 +815,112 @@ def tells_the_picture_without_colour(context):
         browser.check_requests_stay_home()
 
 
+# The copies for the game the panel makes, one after another in one page: the
+# module converted (None: its music source picked alone), the song as the
+# tracker plays it (None: the source's own song), the fewest bytes, the frame
+# rate and the name the copy is offered under. Each must be the very file the
+# native Toneproof writes from the same files, and the panel must show its
+# proof and offer its WAV as the native proof of that copy does.
+COPIES = [
+    ('tune.mod', 1, False, '60', 'tune-song-1.asm'),
+    ('tune.mod', 1, True, '60', 'tune-song-1-packed.asm'),
+    ('tune.mod', None, True, '60', 'tune-packed.asm'),
+    (None, None, True, '50', 'tune-packed.asm'),
+]
+
+# The copy's name from the music source's name, the song, the fewest bytes
+# and the other inputs' names: -2, -3 and on where it would name an input.
+COPY_NAMES = [
+    ('Tune.ASM', None, True, [], 'Tune-packed.asm'),
+    ('x.asm', 1, False, ['x-song-1.asm'], 'x-song-1-2.asm'),
+    ('x.asm', None, True, ['x-packed.asm', 'x-packed-2.asm'], 'x-packed-3.asm'),
+]
+
+
+def native_copy(context, files, module_name, song, packed, frame_rate, output):
+    """The copy the command line makes of the music source in files, then its proof: the console, the files
+    and the number of events."""
+    music = next(name for name in files if name != module_name)
+    if song is None:
+        how, read = ['--pack'], [music]
+    else:
+        how = ['--as-played', '--song', str(song), '--frames-per-second', frame_rate] + (['--pack'] if packed else [])
+        read = [music, module_name]
+    made = context.native.run('Toneproof', how + ['--output', output] + read, files, leave_out=files)
+    check(made.status == 0 and list(made.files) == [output], 'the command line made no %s: %s' % (output, made.console))
+    proved = [output] + ([module_name] if module_name else [])
+    wav = output[:-3] + 'wav'
+    proof = context.native.run('Toneproof', ['--frames-per-second', frame_rate, '--loops', '0', '--wav', wav] + proved,
+                               dict(files, **made.files), leave_out=list(files) + [output])
+    events = context.native.run('Toneproof', ['--frames-per-second', frame_rate, '--events'] + proved,
+                                dict(files, **made.files))
+    return proof.console, dict(proof.files, **made.files), len(events.console.splitlines()) - 1
+
+
+# The places of notes the driver plays, though otherwise than the module
+# says, in the picture: each must be drawn at a frame where the driver
+# strikes a note, which a copy's rows, joined, split and moved, must not
+# change. Their count, and those drawn where nothing is struck.
+SOUNDING_PLACES = '''
+    const {picture} = listenView;
+    const struck = new Set(picture.events.map(([frame]) => frame));
+    const sounding = picture.places.filter(([kind, , , , , channel]) =>
+        ['drum', 'instrument', 'moved voice', 'too low'].includes(kind) && channel < 3);
+    return [sounding.length, sounding.filter((place) => !struck.has(place[6])).map((place) => place.join(' '))];'''
+
+
+def choose_copy(browser, song, packed):
+    """Ticks the copy's options as a user would, each change proved before the next."""
+    from selenium.webdriver.support.ui import Select
+    for box, wanted in (('as-played', song is not None), ('fewest-bytes', packed)):
+        if browser.element(box).is_enabled() and browser.element(box).is_selected() != wanted:
+            browser.element(box).click()
+            browser.wait_for_run('listen-form')
+    if song is not None and browser.element('copy-song').get_attribute('value') != str(song):
+        Select(browser.element('copy-song')).select_by_value(str(song))
+        browser.wait_for_run('listen-form')
+
+
+def makes_the_copies_the_game_needs(context):
+    """Each copy byte for byte the command line's, proved and offered under its name; the song list is the
+    proof's; a music source alone is only packed."""
+    with context.browser() as browser:
+        for name, song, packed, inputs, expected in COPY_NAMES:
+            check_equal('the copy of %s, song %s' % (name, song), expected, browser.script(
+                'return copyName(arguments[0], {song: arguments[1], packed: arguments[2]}, arguments[3])',
+                name, song, packed, [name] + inputs))
+        module = context.module('two_songs')
+        music = context.native.run('Tonewright', ['tune.mod'], {'tune.mod': module}).files['tune.asm']
+        for origin, song, packed, frame_rate, output in COPIES:
+            choose_listening(browser, frame_rate, 0)
+            files = {'tune.asm': music}
+            if origin:
+                files[origin] = module
+                if browser.script('return listenView.source?.module?.name') != origin:
+                    convert_in_page(context, browser, origin, module, 'pick')
+                    browser.wait_for_run('listen-form')
+                    proof = browser.script('return document.getElementById("listen-console").textContent')
+                    songs = [line[4:] for line in proof.splitlines() if line.startswith('    song ')]
+                    check(len(songs) > 1, 'the module has songs %s' % songs)
+                    check_equal('the songs listed', songs, browser.script(
+                        'return [...songChoice.options].map((option) => "song " + option.textContent)'))
+            else:
+                browser.pick('source-file', context.upload('tune.asm', music))
+                browser.wait_for_run('listen-form')
+                check(not browser.element('as-played').is_enabled(), 'a music source alone can be played as a song')
+            choose_copy(browser, song, packed)
+            browser.submit('listen-form', 'listen-button')
+            console, offered, events = native_copy(context, files, origin, song, packed, frame_rate, output)
+            page = browser.result('listen')
+            check_equal('the proof of %s' % output, console, page.console)
+            check_equal('the files offered with %s' % output, offered, page.files)
+            check_equal('the marks drawn of %s' % output, events, browser.script(PICTURE_DRAWN)['voiceMarks'])
+            sounding, astray = browser.script(SOUNDING_PLACES)
+            check((sounding > 0) == bool(origin) and not astray, '%s: of %d places of notes played, drawn where '
+                  'no note is struck: %s' % (output, sounding, astray[:5]))
+        browser.check_requests_stay_home()
+
+
 CASES = {name: conversion_case(case) for name, case in CONVERSIONS.items()}
 CASES.update({name: append_case(case) for name, case in APPENDS.items()})
 CASES.update({name: script_trouble_case(case) for name, case in SCRIPT_TROUBLES.items()})
@@ -805,7 +931,7 @@ CASES.update({test.__name__: test for test in (converts_again_in_one_page, serve
                                                every_message_kind_has_advice, plays_and_stops,
                                                listens_with_keyboard_alone, listens_in_phone_sized_window,
                                                says_marks_under_the_pointer, refuses_counts_but_digits,
-                                               tells_the_picture_without_colour)})
+                                               tells_the_picture_without_colour, makes_the_copies_the_game_needs)})
 
 
 def main():
