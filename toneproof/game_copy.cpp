@@ -1,15 +1,17 @@
 #include "toneproof/game_copy.h"
 
-#include "platform/file_system.h"
 #include "platform/same_file.h"
 #include "toneproof/module_comparison.h"
 #include "toneproof/music_copy.h"
 #include "toneproof/prefixed_copy.h"
+#include "toneproof/proof_writer.h"
 #include "toneproof/refusal.h"
 #include "toneproof/tracker_songs.h"
 #include "toneproof/written_file.h"
 
+#include <set>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -24,11 +26,6 @@ std::string base_name(const std::string& path)
     return folder_end == std::string::npos ? path : path.substr(folder_end + 1);
 }
 
-std::string plural(std::size_t count, const char* one, const char* many)
-{
-    return std::to_string(count) + " " + (count == 1 ? one : many);
-}
-
 // The song chosen, as the tracker plays it, from the music source holding
 // the converter's bytes for the module.
 music_copy copy_as_played(const music_source& source, const options& given, std::string& what)
@@ -36,15 +33,17 @@ music_copy copy_as_played(const music_source& source, const options& given, std:
     read_module_of(given.module);
     check_same_bytes(source, given.module);
     tracker_songs songs = find_tracker_songs(given.heard.frames_per_second, given.module);
-    std::string song_named = "--song " + std::to_string(given.song_number);
-    if (static_cast<std::size_t>(given.song_number) >= songs.songs.size())
+    long long song_count = static_cast<long long>(songs.songs.size());
+    if (given.song_number >= song_count)
         refuse(exit_refused, given.module, 0,
-               song_named + ", but the module holds " + plural(songs.songs.size(), "song", "songs"));
+               "--song " + std::to_string(given.song_number) + ", but the module holds " +
+                   plural(song_count, "song", "songs"));
     const tracker_song& played = songs.songs[static_cast<std::size_t>(given.song_number)];
-    if (played.entries.size() > most_script_entries)
+    long long entries = static_cast<long long>(played.entries.size());
+    if (entries > most_script_entries)
         refuse(exit_refused, given.module, 0,
-               "song " + std::to_string(given.song_number) + " plays " +
-                   plural(played.entries.size(), "entry", "entries") + " as the tracker plays it, more than the " + std::to_string(most_script_entries) +
+               "song " + std::to_string(given.song_number) + " plays " + plural(entries, "entry", "entries") +
+                   " as the tracker plays it, more than the " + std::to_string(most_script_entries) +
                    " a script may hold");
     what = "song " + std::to_string(given.song_number) + " of " + base_name(given.module) +
            " as the tracker plays it at " + std::to_string(given.heard.frames_per_second) + " frames a second";
@@ -60,17 +59,37 @@ std::string with_prefix(const std::string& text, const options& given)
     return prefixed;
 }
 
-// The copy as written, read back, sounds as the song it was made from.
-bool sounds_as(const std::string& path, const music_copy& heard)
+// The copy keeps the song's equates and blocks only: a name the music
+// source defines otherwise (an equate an envelope word names, say) would be
+// undefined in it, and the copy would not assemble.
+void check_names_kept(const music_source& source, const music_copy& copy)
 {
-    try {
-        return !compare_sound(copy_of_source(read_music_source(path)), heard).found;
-    } catch (const refusal&) {
-        return false;
-    }
+    std::set<std::string> defined_before;
+    for (const name_place& name : source.names)
+        if (name.defined_here)
+            defined_before.insert(source.text.substr(name.offset, name.length));
+    std::set<std::string> kept;
+    for (const copy_block& block : copy.blocks)
+        kept.insert(block.label);
+    std::vector<std::string> used;
+    for (const copy_block& block : copy.blocks)
+        used.insert(used.end(), block.envelopes, block.envelopes + 2);
+    for (const copy_entry& entry : copy.script)
+        used.insert(used.end(), entry.words, entry.words + 2);
+    for (const std::string& name : used)
+        if (defined_before.count(name) != 0 && kept.count(name) == 0)
+            refuse(exit_refused, source.path, 0,
+                   "the copy would use " + name + ", which the music source defines and the copy would not: "
+                   "write its value in its place");
 }
 
 }  // namespace
+
+void check_copy_sounds(const std::string& text, const music_copy& heard, const std::string& path)
+{
+    if (compare_sound(copy_of_source(parse_music_source(text, path)), heard).found)
+        refuse(exit_refused, path, 0, "read back, the copy does not sound as the song it was made from");
+}
 
 void write_game_copy(const music_source& source, const options& given)
 {
@@ -86,14 +105,12 @@ void write_game_copy(const music_source& source, const options& given)
         what += ", packed";
     }
     name_blocks(copy);
+    check_names_kept(source, copy);
     std::string text = copy_text(copy, what);
     if (!given.prefix.empty())
         text = with_prefix(text, given);
+    check_copy_sounds(text, heard, given.copy);
     written_file file = create_written_file(given.copy);
     write_bytes(file, text.data(), text.size());
     finish_written_file(file);
-    if (!sounds_as(given.copy, heard)) {
-        remove_regular_file(given.copy.c_str());
-        refuse(exit_refused, given.copy, 0, "read back, the copy does not sound as the song it was made from; removed");
-    }
 }

@@ -269,7 +269,6 @@ int recognise_form(const music_source& source, const tracker_songs& songs, const
                place_number(song.pattern_positions[first.entry]) + ", row " + place_number(first.row));
 }
 
-
 module_losses find_losses(const music_source& source, tracker_songs songs, int form_song)
 {
     loss_counting found;

@@ -25,13 +25,14 @@ void read_module_of(const std::string& module_path);
 // and row where they differ.
 void check_same_bytes(const music_source& source, const std::string& module_path);
 
-// What a music source holds of the module: the converter's music source
-// (packed or not), or one of its songs as the tracker plays it at the frame
-// rate the songs were found at (packed or not, prefixed or not): the lowest song that sounds
-// as the source does, note for note and frame for frame.
+// The song of a source in the converter's form, which plays every position.
 constexpr int converter_form_song = -1;
 
-// The form's song, or converter_form_song; a source that sounds as none of
+// What a music source holds of the module: the converter's music source
+// (packed or not), or one of its songs as the tracker plays it at the frame
+// rate the songs were found at (packed or not, prefixed or not), the lowest
+// song that sounds as the source does, note for note and frame for frame.
+// Returns that song, or converter_form_song; a source that sounds as none of
 // them is refused (status 2), naming the position, pattern and row of the
 // converter's form where it first sounds otherwise.
 int recognise_form(const music_source& source, const tracker_songs& songs, const std::string& module_path);

@@ -43,11 +43,6 @@ std::string number(long long value)
     return std::to_string(value);
 }
 
-std::string plural(long long count, const char* one, const char* many)
-{
-    return number(count) + " " + (count == 1 ? one : many);
-}
-
 // Hundredths rounded half up, as "12.80".
 std::string in_hundredths(long long numerator, long long denominator)
 {
@@ -102,7 +97,6 @@ std::string module_song_lines(const module_losses& losses, const playback& heard
                      "of one.");
     return text;
 }
-
 
 std::string song_section(const music_source& source, const song_play& play, const playback& heard,
                          const module_losses* losses)
@@ -271,6 +265,11 @@ std::string losses_section(const module_losses& losses, const options& given)
 }
 
 }  // namespace
+
+std::string plural(long long count, const char* one, const char* many)
+{
+    return number(count) + " " + (count == 1 ? one : many);
+}
 
 std::string over_max_bytes(const music_source& source, long long max_bytes)
 {

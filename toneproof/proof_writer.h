@@ -36,5 +36,8 @@ void write_sizes(const music_source& source);
 // kind, position, pattern, row, channel: every place, kind by kind.
 void write_places(const module_losses& losses);
 
+// "1 frame", "2 frames": a count and its noun.
+std::string plural(long long count, const char* one, const char* many);
+
 // "Over --max-bytes N by M bytes." when the music is larger.
 std::string over_max_bytes(const music_source& source, long long max_bytes);

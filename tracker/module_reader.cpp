@@ -50,7 +50,6 @@ constexpr std::uint8_t low_nibble = 0x0F;
 constexpr int nibble_bits = 4;
 constexpr int byte_bits = 8;
 
-
 // Other trackers' formats, by the marks near the start of their files: a
 // file whose id at 1080 the reader does not know is looked up here, in
 // this order, and the first format that matches refuses it. Read as a

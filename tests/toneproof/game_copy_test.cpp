@@ -98,6 +98,14 @@ TEST(GameCopy, TheCopyIsWrittenInTheConvertersLayout)
         copy_and_prove(dir, test.arguments + " --prefix t_", "prefixed.asm");
         EXPECT_EQ(toneproof(dir, "--prefix t_ --output expected.asm copy.asm").status, 0);
         EXPECT_EQ(read_file(dir / "prefixed.asm"), read_file(dir / "expected.asm")) << test.arguments;
+        // Checked before it is written, a copy may go to standard output, through a pipe.
+        if (tonewright_session::on_windows())
+            continue;
+        std::string module = test.arguments == "--pack" ? "" : " song.mod";
+        std::string copying = toneproof_command() + " " + test.arguments + " --output /dev/stdout song.asm" + module;
+        run_result piped = test_support::run_in(dir, "{ " + copying + " | cat; }");
+        EXPECT_EQ(piped.status, 0) << test.arguments << piped.errors;
+        EXPECT_EQ(piped.output, test.text) << test.arguments;
     }
 }
 
@@ -153,6 +161,9 @@ TEST(GameCopy, WhatCannotBeCopiedIsRefused)
     convert(dir, "one.", module_of({0}, {}));
     convert(dir, "empty.", module_of({}, {}));
     ASSERT_EQ(toneproof(dir, "--as-played --output played.asm one.asm one.mod").status, 0);
+    test_support::write_file(dir / "named.asm", "myenv\tEQU\t$1234\n" + hand_written("\tFCB\t$0C, $02\n"));
+    std::string named = read_file(dir / "named.asm");
+    test_support::write_file(dir / "named.asm", named.replace(named.find("\tFDB\tadsr\n"), 10, "\tFDB\tmyenv\n"));
     struct refused {
         std::string arguments, message;
     };
@@ -171,6 +182,9 @@ TEST(GameCopy, WhatCannotBeCopiedIsRefused)
          "song.mod: the copy would overwrite the module itself; name another file"},
         {"--pack --output song.asm song.asm", "song.asm: the copy would overwrite the music source itself; name "
                                               "another file"},
+        {"--pack --output x.asm named.asm",
+         "named.asm: the copy would use myenv, which the music source defines and the copy would not: write its "
+         "value in its place"},
         {"one.asm empty.mod", "one.asm: its notes differ from the music source Tonewright writes for empty.mod and "
                               "from each of its songs as the tracker plays them: the module plays no row"},
     };

@@ -1,9 +1,10 @@
 // The fewest bytes: empty rows joined to the row before, rows over 127
 // frames split again, blocks alike made one, only what the song plays kept;
 // and the comparison of what two copies strike, which decides whether a
-// written copy is kept.
+// copy is written.
 
 #include "tests/toneproof/source_in_memory.h"
+#include "toneproof/game_copy.h"
 #include "toneproof/music_copy.h"
 
 #include <gtest/gtest.h>
@@ -123,6 +124,17 @@ TEST(Packing, TheFirstStrikeThatDiffersIsNamed)
             EXPECT_EQ(first.entry, test.entry) << test.name;
             EXPECT_EQ(first.row, test.row) << test.name;
         }
+        // A copy's text is checked so before it is written.
+        std::string refused;
+        try {
+            check_copy_sounds(test.heard, heard_from, "copy.asm");
+        } catch (const refusal& copy_refused) {
+            refused = refusal_text(copy_refused);
+        }
+        EXPECT_EQ(refused, test.found ? "Toneproof: copy.asm: read back, the copy does not sound as the song it was "
+                                        "made from"
+                                      : "")
+            << test.name;
     }
 }
 

@@ -182,15 +182,6 @@ TEST(ToneproofPreview, APreviewTooLargeOrUnwritableLeavesNoFile)
         EXPECT_EQ(full.errors, "Toneproof: " + output + ": " + test_support::error_of(ENOSPC).text + "\n") << arguments;
         EXPECT_FALSE(test_support::file_exists(dir / output)) << arguments;
     }
-    // A copy for the game is read back before it is kept: one that cannot be is removed.
-    std::string path = (std::filesystem::canonical(dir.path) / "packed.asm").string();
-    std::string packing = test_support::launch(TONEPROOF_PROGRAM) + " --pack --output packed.asm song.asm";
-    run_result unread = test_support::run_in(
-        dir, test_support::with_injected_fault(packing, "read:error=EIO -P " + test_support::quote(path)));
-    EXPECT_EQ(unread.status, 2);
-    EXPECT_EQ(unread.errors,
-              "Toneproof: packed.asm: read back, the copy does not sound as the song it was made from; removed\n");
-    EXPECT_FALSE(test_support::file_exists(dir / "packed.asm"));
 }
 
 // A reader of standard output that has gone, as after "| head -1", wants
