@@ -197,13 +197,6 @@ void read_module_of(const std::string& module_path)
     caution_loop_beyond_song();
 }
 
-std::string place_number(int value)
-{
-    char text[16];
-    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(value));
-    return text;
-}
-
 namespace {
 
 // Why the source's bytes are not the converter's for the module: empty when they are.

@@ -47,10 +47,6 @@ struct place {
     long long frame;  // when the source plays it; -1 for a row it does not play
 };
 
-// "$0E": a place's position, pattern or row as the converter's report and its
-// warnings write them, so that the place can be found there.
-std::string place_number(int value);
-
 enum loss_kind {
     loss_fourth_channel,
     loss_not_in_note_table,

@@ -1,9 +1,9 @@
 #include "toneproof/tracker_songs.h"
 
-#include "toneproof/module_comparison.h"
 #include "toneproof/refusal.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -316,6 +316,13 @@ bool any_row_played(const tracker_songs& found, int position)
 }
 
 }  // namespace
+
+std::string place_number(int value)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(value));
+    return text;
+}
 
 tracker_songs find_tracker_songs(int frames_per_second, const std::string& module_path)
 {
