@@ -197,6 +197,16 @@ bool write_module(const mb::module& song, const char* path)
     return static_cast<bool>(file);
 }
 
+// The demo's band, which the soundtrack plays too: three drums, a lead and a bass.
+void set_band_samples(mb::module& song)
+{
+    set_sample(song, bass_drum, "bass drum", waveform(512, falling_sine), false);
+    set_sample(song, hihat, "hihat", waveform(256, noise), false);
+    set_sample(song, snare, "snare", waveform(512, noise), false);
+    set_sample(song, lead, "lead square", waveform(64, square_wave), true);
+    set_sample(song, bass, "bass saw", waveform(64, saw_wave), true);
+}
+
 const line jingle_melody = {C4, E4, G4, C5, rest, G4, C5, rest, D4, F4, A4, D4, C5, rest, rest, rest};
 
 mb::module jingle()
@@ -255,11 +265,7 @@ mb::module soundtrack()
 {
     mb::module song;
     song.title = "Soundtrack";
-    set_sample(song, bass_drum, "bass drum", waveform(512, falling_sine), false);
-    set_sample(song, hihat, "hihat", waveform(256, noise), false);
-    set_sample(song, snare, "snare", waveform(512, noise), false);
-    set_sample(song, lead, "lead square", waveform(64, square_wave), true);
-    set_sample(song, bass, "bass saw", waveform(64, saw_wave), true);
+    set_band_samples(song);
     song.order.assign(std::begin(title_order), std::end(title_order));
     song.order.insert(song.order.end(), std::begin(level_order), std::end(level_order));
     song.song_length = static_cast<int>(song.order.size());
@@ -299,11 +305,7 @@ int main(int argc, char* argv[])
     }
     mb::module song;
     song.title = "Demo Tune";
-    set_sample(song, bass_drum, "bass drum", waveform(512, falling_sine), false);
-    set_sample(song, hihat, "hihat", waveform(256, noise), false);
-    set_sample(song, snare, "snare", waveform(512, noise), false);
-    set_sample(song, lead, "lead square", waveform(64, square_wave), true);
-    set_sample(song, bass, "bass saw", waveform(64, saw_wave), true);
+    set_band_samples(song);
     song.samples[5].name = "sine, unused";
     song.samples[5].data = waveform(32, sine_wave);
     song.samples[5].length_words = 16;
