@@ -2,6 +2,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <cstdlib>
@@ -50,9 +51,27 @@ std::string under_wine(const std::string& program)
     return "env WINEDEBUG=-all WINEPREFIX=" + quote(WINE_PREFIX) + " wine " + quote(program);
 }
 
+run_result run_windows_program(const temp_dir& dir, const std::string& program, const std::string& arguments)
+{
+    std::string command_line = under_wine(program) + " " + arguments;
+    run_result run = run_in(dir, command_line);
+    // Rarely (twice in some tens of thousands of runs), Wine gives a run
+    // back with a failing status and nothing printed at all, as if the
+    // program's standard handles were lost on the way in. Every failure of
+    // these programs says why, so such a run is Wine's: it is run once more,
+    // and the test's log says so. A program that truly fails in silence does
+    // so again and the test still fails.
+    if (run.status != 0 && run.output.empty() && run.errors.empty()) {
+        std::fprintf(stderr, "Wine gave back nothing for: %s (status %d); running it once more\n",
+                     command_line.c_str(), run.status);
+        run = run_in(dir, command_line);
+    }
+    return run;
+}
+
 run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments)
 {
-    run_result run = run_in(dir, under_wine(program) + " " + arguments);
+    run_result run = run_windows_program(dir, program, arguments);
     // Both programs print a line before anything else: no output at all is
     // a program that Wine did not start, and Wine's own words say why.
     if (run.output.empty())

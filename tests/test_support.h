@@ -38,7 +38,11 @@ std::string launch(const std::string& program);
 // which keeps its own Windows folder in the build folder, made on first use.
 std::string under_wine(const std::string& program);
 
-// Runs a Windows program of this build under Wine in the folder. A program
+// Runs a Windows program of this build under Wine in the folder, once more
+// when Wine gives back a failing run with nothing printed at all.
+run_result run_windows_program(const temp_dir& dir, const std::string& program, const std::string& arguments);
+
+// As run_windows_program, for a program that always prints a line first: one
 // that Wine did not start at all shows Wine's own message as its output.
 run_result run_under_wine(const temp_dir& dir, const std::string& program, const std::string& arguments);
 

@@ -27,7 +27,7 @@ inline run_result toneproof(const temp_dir& dir, const std::string& arguments)
 {
     if (!tonewright_session::on_windows())
         return test_support::run_in(dir, toneproof_command() + " " + arguments);
-    run_result run = test_support::run_in(dir, toneproof_command() + " " + arguments);
+    run_result run = test_support::run_windows_program(dir, TONEPROOF_WINDOWS_PROGRAM, arguments);
     run.output = test_support::windows_console_text(run.output);
     run.errors = test_support::windows_console_text(run.errors);
     return run;
