@@ -1,8 +1,8 @@
 // The copy the game needs, made by Toneproof from the converter's music
 // source: a song as the tracker plays it (--as-played, --song), the fewest
 // bytes (--pack), under a prefix; what it refuses; the copy's text; every
-// copy read back and recognised by the proof; the proof's lines about the
-// module's songs; two copies assembled into one game.
+// copy assembled by dasm and lwasm and recognised by the proof; the proof's
+// lines about the module's songs; two copies assembled into one game.
 
 #include "tests/assembler.h"
 #include "tests/toneproof/song_modules.h"
@@ -22,8 +22,27 @@ using test_support::read_file;
 
 const int B = 0xB, D = 0xD, E = 0xE, F = 0xF;
 
-// Made by Toneproof, saying nothing, and read back with the module: the proof
-// of the copy, which must recognise it.
+// The symbols the driver defines beyond the assemblers' usual four, which the
+// tests' hand-edited sources name.
+const std::string more_driver_symbols = "piano\tequ $E0E1\npart2\tequ $F0F1\n";
+
+// A copy for the game assembles, by dasm and by lwasm, to the same bytes.
+void expect_assembles(const temp_dir& dir, const std::string& copy)
+{
+    if (!assembler::available())
+        return;
+    assembler::assembly dasm = assembler::assemble(dir, assembler::music_source_wrapper(copy) + more_driver_symbols);
+    EXPECT_TRUE(dasm.assembled) << copy << ": " << dasm.log;
+    if (!assembler::lwasm_available())
+        return;
+    assembler::assembly lwasm =
+        assembler::assemble_with_lwasm(dir, assembler::lwasm_music_source_top(copy) + more_driver_symbols);
+    EXPECT_TRUE(lwasm.assembled) << copy << ": " << lwasm.log;
+    EXPECT_EQ(lwasm.bytes, dasm.bytes) << copy;
+}
+
+// Made by Toneproof, saying nothing, assembled by both assemblers and read
+// back with the module: the proof of the copy, which must recognise it.
 std::string copy_and_prove(const temp_dir& dir, const std::string& arguments, const std::string& copy,
                            const std::string& proof_options = "")
 {
@@ -31,6 +50,7 @@ std::string copy_and_prove(const temp_dir& dir, const std::string& arguments, co
                                          (arguments.find("--as-played") != std::string::npos ? " song.mod" : ""));
     EXPECT_EQ(made.status, 0) << arguments << ": " << made.errors;
     EXPECT_EQ(made.output + made.errors, "") << arguments;
+    expect_assembles(dir, copy);
     run_result proof = toneproof(dir, proof_options + " " + copy + " song.mod");
     EXPECT_EQ(proof.status, 0) << arguments << ": " << proof.errors;
     return proof.output;
