@@ -12,8 +12,6 @@
 
 namespace {
 
-constexpr int row_comment_digits = 2;  // "; $3F"; more where the row is above $FF
-
 // The entries the driver plays: songLength of them (the script may hold more).
 std::size_t played_entries(const music_copy& copy)
 {
@@ -118,10 +116,12 @@ void merge_alike_blocks(music_copy& copy)
     copy.blocks = std::move(kept);
 }
 
-std::string hex(long long value, int digits)
+// "$3F": two hexadecimal digits, more where the value is above $FF (a row
+// comment past row $FF).
+std::string hex(long long value)
 {
     char text[32];
-    std::snprintf(text, sizeof text, "$%0*llX", digits, value);
+    std::snprintf(text, sizeof text, "$%02llX", value);
     return text;
 }
 
@@ -245,9 +245,9 @@ void name_blocks(music_copy& copy)
 std::string copy_text(const music_copy& copy, const std::string& what)
 {
     std::string text = ";--- music data: " + what + " [written by Toneproof " TONEWRIGHT_VERSION "] ---\n\n";
-    text += copy.prefix + song_length_name + "\tEQU\t" + hex(copy.song_length, 2) + "\n";
-    text += copy.prefix + loop_position_name + "\tEQU\t" + hex(copy.loop_position, 2) + "\n\n";
-    text += ";;;;;;;;;;   Pattern  ; Part\n" + copy.prefix + script_name + ":\n";
+    text += copy.prefix + song_length_name + "\tEQU\t" + hex(copy.song_length) + "\n";
+    text += copy.prefix + loop_position_name + "\tEQU\t" + hex(copy.loop_position) + "\n\n";
+    text += std::string(script_heading) + "\n" + copy.prefix + script_name + ":\n";
     for (const copy_entry& entry : copy.script)
         text += "\tFDB\t" + copy.blocks[static_cast<std::size_t>(entry.block)].label + ", " + entry.words[0] + ", " +
                 entry.words[1] + "\n";
@@ -260,12 +260,12 @@ std::string copy_text(const music_copy& copy, const std::string& what)
                 text += "$00,";
             for (int voice = 0; voice < driver_voice_count; ++voice)
                 if (voice < row.note_count)
-                    text += hex(row.notes[voice], 2) + ",\t";
+                    text += hex(row.notes[voice]) + ",\t";
                 else
                     text += "\t";
-            text += hex(row.frames, 2) + "\t; " + hex(row.comment_row, row_comment_digits) + "\n";
+            text += hex(row.frames) + "\t; " + hex(row.comment_row) + "\n";
         }
-        text += "\tFCB\t$00,\t$80\t; end-marker\n\n";
+        text += std::string(end_marker_line) + "\n\n";
     }
     return text;
 }

@@ -87,7 +87,7 @@ void write_pattern_block(output_file& file, int pattern)
     write_empty_line(file);
     for (int row = 0; row < row_count; ++row)
         write_row(file, pattern, row);
-    write_line(file, "\tFCB\t$00,\t$80\t; end-marker");
+    write_line(file, end_marker_line);
     write_empty_line(file);
 }
 
@@ -108,7 +108,7 @@ void write_script(output_file& file)
     write_text(file, loop_position_name);
     write_hex_line(file, "\tEQU\t$", played_loop_position());
     write_empty_line(file);
-    write_line(file, ";;;;;;;;;;   Pattern  ; Part");
+    write_line(file, script_heading);
     write_text(file, script_name);
     write_line(file, ":");
     for (int position = 0; position < song.song_length; ++position) {

@@ -28,6 +28,8 @@ constexpr char script_name[] = "script";
 constexpr char block_label_lead[] = "pattern";  // then the pattern in two hex digits
 constexpr char script_entry_words[] = ", part1, init_part1";
 constexpr char block_envelope_words[][8] = {"adsr", "twang"};
+constexpr char script_heading[] = ";;;;;;;;;;   Pattern  ; Part";  // the line above script:
+constexpr char end_marker_line[] = "\tFCB\t$00,\t$80\t; end-marker";  // a block's last line
 
 constexpr std::uint8_t speed = 2;  // the last byte of every row
 
