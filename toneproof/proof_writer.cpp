@@ -85,13 +85,8 @@ std::string module_song_lines(const module_losses& losses, const playback& heard
                      : "  Form: song " + number(losses.form_song) + " as the tracker plays it");
     const std::vector<tracker_song>& songs = losses.songs.songs;
     text += line("  Songs in the module, as the tracker plays them: " + number(static_cast<long long>(songs.size())));
-    for (std::size_t index = 0; index < songs.size(); ++index) {
-        const tracker_song& played = songs[index];
-        text += line("    song " + number(static_cast<long long>(index)) + ": " +
-                     plural(static_cast<long long>(played.entries.size()), "entry", "entries") + " from position " +
-                     place_number(played.entries[0].position) + ", looping to entry " + number(played.loop_entry) +
-                     ", " + seconds(played.end_frame, heard.frames_per_second));
-    }
+    for (std::size_t index = 0; index < songs.size(); ++index)
+        text += line("    song " + number(static_cast<long long>(index)) + ": " + song_said(songs[index], heard.frames_per_second));
     if (losses.form_song == converter_form_song && songs.size() > 1)
         text += line("  The driver plays them back to back: Toneproof --as-played --song N --output FILE makes a copy "
                      "of one.");
@@ -269,6 +264,13 @@ std::string losses_section(const module_losses& losses, const options& given)
 std::string plural(long long count, const char* one, const char* many)
 {
     return number(count) + " " + (count == 1 ? one : many);
+}
+
+std::string song_said(const tracker_song& played, int frames_per_second)
+{
+    return plural(static_cast<long long>(played.entries.size()), "entry", "entries") + " from position " +
+           place_number(played.entries[0].position) + ", looping to entry " + number(played.loop_entry) + ", " +
+           seconds(played.end_frame, frames_per_second);
 }
 
 std::string over_max_bytes(const music_source& source, long long max_bytes)

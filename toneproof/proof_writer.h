@@ -39,5 +39,9 @@ void write_places(const module_losses& losses);
 // "1 frame", "2 frames": a count and its noun.
 std::string plural(long long count, const char* one, const char* many);
 
+// One of the module's songs as the proof lists it: "11 entries from
+// position $00, looping to entry 2, 84.48 seconds".
+std::string song_said(const tracker_song& played, int frames_per_second);
+
 // "Over --max-bytes N by M bytes." when the music is larger.
 std::string over_max_bytes(const music_source& source, long long max_bytes);

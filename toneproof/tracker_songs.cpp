@@ -327,6 +327,7 @@ std::string place_number(int value)
 tracker_songs find_tracker_songs(int frames_per_second, const std::string& module_path)
 {
     tracker_songs found{};
+    found.frames_per_second = frames_per_second;
     auto firsts = std::make_unique<first_plays>();
     for (int position = 0; position < song.song_length; ++position)
         if (!any_row_played(found, position))

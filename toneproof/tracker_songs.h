@@ -52,6 +52,7 @@ struct tracker_song {
 constexpr int most_rows_in_entry = 4096;
 
 struct tracker_songs {
+    int frames_per_second;  // the rate the songs' frames are counted at
     std::vector<tracker_song> songs;
     bool played[position_count][row_count];  // some song plays the position's row
 };

@@ -111,23 +111,13 @@ function copySaid({ song, packed }) {
     (packed ? ' in the fewest bytes' : '');
 }
 
-// One of the module's songs as the proof lists it, from the picture's
-// [position, entries, loop entry, end frame] at the rate proved: "11 entries
-// from position $00, looping to entry 2, 84.48 seconds", the seconds in
-// hundredths rounded half up.
-function songSaid([position, entries, loopEntry, endFrame], rate) {
-  const hundredths = Math.floor((endFrame * 200 + rate) / (2 * rate));
-  return entries + (entries === 1 ? ' entry' : ' entries') + ' from position $' +
-    position.toString(16).toUpperCase().padStart(2, '0') + ', looping to entry ' + loopEntry + ', ' +
-    Math.floor(hundredths / 100) + '.' + String(hundredths % 100).padStart(2, '0') + ' seconds';
-}
-
 // The song list: song 0 alone until a proof against the module names them
-// all; the song chosen stays chosen while the module has it.
-function showSongs(songs, rate) {
+// all, each as the proof lists it ("0: 11 entries from position $00, ...");
+// the song chosen stays chosen while the module has it.
+function showSongs(songs) {
   const chosen = songChoice.value;
   songChoice.replaceChildren(...(songs.length ? songs : [null]).map((song, number) =>
-    new Option(song ? number + ': ' + songSaid(song, rate) : String(number), String(number))));
+    new Option(song ? number + ': ' + song : String(number), String(number))));
   songChoice.value = Math.max(songs.length, 1) > Number(chosen) ? chosen : '0';
 }
 
@@ -180,7 +170,7 @@ class ListenView extends SongPicture {
   // of its own, named by its first proof.
   prove(source) {
     if (source.module !== this.source?.module)
-      showSongs([], 0);
+      showSongs([]);
     this.source = source;
     updateCopyOptions(source);
     listenForm.setAttribute('aria-busy', 'true');
@@ -244,7 +234,7 @@ class ListenView extends SongPicture {
       this.wav = run.files.get(wav);
       this.audioBuffer = null;
       if (module)
-        showSongs(run.read.songs ?? [], rate);
+        showSongs(run.read.songs ?? []);
       const what = copy ? 'Made ' + proved[0] + ', ' + copySaid(copy) + ' of ' + name + ', and proved it'
         : 'Proved ' + name;
       const offered = copy ? [proved, [wav, this.wav]] : [[wav, this.wav]];

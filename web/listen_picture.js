@@ -71,11 +71,9 @@ function hex(byte) {
 // with. Every lane is in time order. What a mark says is made when it is
 // said: a long song has a hundred thousand marks.
 function lanesOf(picture, framesPerSecond, compared) {
-  const rowAt = new Map(picture.rows.map(([frame, position, row, speed, label]) =>
-    [frame, { position, row, speed, label }]));
-  // The driver's row that holds a frame of the module's, and the frames left
-  // of it from there: a packed copy joins empty rows to the row before, so a
-  // module's row may start inside one.
+  // The driver's row that holds a frame, and the frames left of it from
+  // there: a note starts its row, but a packed copy joins empty rows to the
+  // row before, so a module's row may start inside one.
   const rowHolding = (frame) => {
     let low = 0;
     let high = picture.rows.length - 1;
@@ -100,7 +98,7 @@ function lanesOf(picture, framesPerSecond, compared) {
   for (const entry of picture.events) {
     const [frame, , , , voice, , plays, note] = entry;
     const drum = note < 0 ? DRUM_MARKS[plays] ?? DRUM_MARKS.other : null;
-    voices[voice].marks.push({ frame, length: rowAt.get(frame).speed, note, drum, entry });
+    voices[voice].marks.push({ frame, length: rowHolding(frame).rest, note, drum, entry });
   }
   const fourth = { name: 'fourth channel, never played', short: 'Ch3', height: FOURTH_HEIGHT, kind: 'fourth',
     marks: picture.fourth.filter(([frame]) => frame >= 0).map((entry) =>

@@ -5,6 +5,7 @@
 
 #include "toneproof/module_comparison.h"
 #include "toneproof/music_source.h"
+#include "toneproof/proof_writer.h"
 #include "toneproof/run_sequence.h"
 #include "toneproof/song_play.h"
 #include "toneproof/tracker_songs.h"
@@ -37,9 +38,8 @@ std::string number(long long value)
 //    "places": [[kind, name, position, pattern, row, channel, frame], ...], one per place; the name as
 //                                                                 --places gives it ("instrument 4")
 //    "fourth": [[frame, position, row, note], ...],              the fourth channel's notes, note 0 = C-1
-//    "songs": [[position, entries, loop entry, end frame], ...]}  the module's songs as the tracker plays them,
-//                                                                 each from its first position, as the proof
-//                                                                 lists them
+//    "songs": [said, ...]}                                       the module's songs as the tracker plays them,
+//                                                                 as the proof lists them ("1 entry from ...")
 std::string picture_of(const run_reading& reading)
 {
     const music_source& source = reading.source;
@@ -79,9 +79,8 @@ std::string picture_of(const run_reading& reading)
     std::string songs;
     if (reading.losses)
         for (const tracker_song& played : reading.losses->songs.songs)
-            songs += (songs.empty() ? "[" : ",[") + number(played.entries[0].position) + "," +
-                     number(static_cast<long long>(played.entries.size())) + "," + number(played.loop_entry) + "," +
-                     number(played.end_frame) + "]";
+            songs += (songs.empty() ? "" : ",") +
+                     json_text(song_said(played, reading.losses->songs.frames_per_second));
     std::string kinds;
     for (const loss_kind_entry& kind : loss_kinds)
         kinds += (kinds.empty() ? "" : ",") + json_text(kind.name);
