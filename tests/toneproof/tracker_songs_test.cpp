@@ -18,8 +18,9 @@ namespace {
 
 using namespace song_modules;
 
-// The module's songs at the frame rate given; a refusal fails the test.
-tracker_songs songs_of(const mb::module& module, int frames_per_second = 50)
+// The module's songs at the frame rate given. A refusal fails the test,
+// unless its reason is asked for.
+tracker_songs songs_of(const mb::module& module, int frames_per_second = 50, std::string* refused_for = nullptr)
 {
     test_support::temp_dir dir;
     std::string path = dir / "song.mod";
@@ -28,7 +29,10 @@ tracker_songs songs_of(const mb::module& module, int frames_per_second = 50)
         read_module_of(path);
         return find_tracker_songs(frames_per_second, path);
     } catch (const refusal& refused) {
-        ADD_FAILURE() << refusal_text(refused);
+        if (refused_for == nullptr)
+            ADD_FAILURE() << refusal_text(refused);
+        else
+            *refused_for = refused.reason;
         return tracker_songs{};
     }
 }
@@ -36,16 +40,9 @@ tracker_songs songs_of(const mb::module& module, int frames_per_second = 50)
 // The reason the module's songs are refused for; empty when they are not.
 std::string refusal_of(const mb::module& module)
 {
-    test_support::temp_dir dir;
-    std::string path = dir / "song.mod";
-    tonewright_session::write_module(path, module);
-    try {
-        read_module_of(path);
-        find_tracker_songs(50, path);
-    } catch (const refusal& refused) {
-        return refused.reason;
-    }
-    return "";
+    std::string reason;
+    songs_of(module, 50, &reason);
+    return reason;
 }
 
 // A song as "P:rows P:rows loop E", the rows of an entry as runs "0-3,2-3,4-63".
