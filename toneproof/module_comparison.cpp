@@ -225,8 +225,8 @@ std::string bytes_difference(const music_source& source, const std::string& modu
                        std::equal(read.notes, read.notes + read.note_count, written.notes);
             }
             if (!same)
-                return differ + "first at position " + place_number(position) + ", pattern " + place_number(pattern) +
-                           " (" + block.label + "), row " + place_number(static_cast<int>(row));
+                return differ + "first at position " + hex_number(position) + ", pattern " + hex_number(pattern) +
+                           " (" + block.label + "), row " + hex_number(static_cast<int>(row));
         }
     }
     return "";
@@ -258,8 +258,8 @@ int recognise_form(const music_source& source, const tracker_songs& songs, const
     if (first.entry < 0)
         refuse(exit_refused, source.path, 0, differ + "the module plays no row");
     refuse(exit_refused, source.path, 0,
-           differ + "first at position " + place_number(first.entry) + ", pattern " +
-               place_number(song.pattern_positions[first.entry]) + ", row " + place_number(first.row));
+           differ + "first at position " + hex_number(first.entry) + ", pattern " +
+               hex_number(song.pattern_positions[first.entry]) + ", row " + hex_number(first.row));
 }
 
 module_losses find_losses(const music_source& source, tracker_songs songs, int form_song)

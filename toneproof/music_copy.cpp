@@ -116,15 +116,6 @@ void merge_alike_blocks(music_copy& copy)
     copy.blocks = std::move(kept);
 }
 
-// "$3F": two hexadecimal digits, more where the value is above $FF (a row
-// comment past row $FF).
-std::string hex(long long value)
-{
-    char text[32];
-    std::snprintf(text, sizeof text, "$%02llX", value);
-    return text;
-}
-
 }  // namespace
 
 music_copy copy_of_source(const music_source& source)
@@ -245,8 +236,8 @@ void name_blocks(music_copy& copy)
 std::string copy_text(const music_copy& copy, const std::string& what)
 {
     std::string text = ";--- music data: " + what + " [written by Toneproof " TONEWRIGHT_VERSION "] ---\n\n";
-    text += copy.prefix + song_length_name + "\tEQU\t" + hex(copy.song_length) + "\n";
-    text += copy.prefix + loop_position_name + "\tEQU\t" + hex(copy.loop_position) + "\n\n";
+    text += copy.prefix + song_length_name + "\tEQU\t" + hex_number(copy.song_length) + "\n";
+    text += copy.prefix + loop_position_name + "\tEQU\t" + hex_number(copy.loop_position) + "\n\n";
     text += std::string(script_heading) + "\n" + copy.prefix + script_name + ":\n";
     for (const copy_entry& entry : copy.script)
         text += "\tFDB\t" + copy.blocks[static_cast<std::size_t>(entry.block)].label + ", " + entry.words[0] + ", " +
@@ -260,10 +251,10 @@ std::string copy_text(const music_copy& copy, const std::string& what)
                 text += "$00,";
             for (int voice = 0; voice < driver_voice_count; ++voice)
                 if (voice < row.note_count)
-                    text += hex(row.notes[voice]) + ",\t";
+                    text += hex_number(row.notes[voice]) + ",\t";
                 else
                     text += "\t";
-            text += hex(row.frames) + "\t; " + hex(row.comment_row) + "\n";
+            text += hex_number(row.frames) + "\t; " + hex_number(row.comment_row) + "\n";
         }
         text += std::string(end_marker_line) + "\n\n";
     }

@@ -206,8 +206,8 @@ std::string notes_section(const music_source& source)
 
 std::string place_text(const place& at)
 {
-    std::string text = "position " + place_number(at.position) + ", pattern " + place_number(at.pattern) +
-                       ", row " + place_number(at.row);
+    std::string text = "position " + hex_number(at.position) + ", pattern " + hex_number(at.pattern) +
+                       ", row " + hex_number(at.row);
     return at.channel < 0 ? text : text + ", channel " + number(at.channel);
 }
 
@@ -269,7 +269,7 @@ std::string plural(long long count, const char* one, const char* many)
 std::string song_said(const tracker_song& played, int frames_per_second)
 {
     return plural(static_cast<long long>(played.entries.size()), "entry", "entries") + " from position " +
-           place_number(played.entries[0].position) + ", looping to entry " + number(played.loop_entry) + ", " +
+           hex_number(played.entries[0].position) + ", looping to entry " + number(played.loop_entry) + ", " +
            seconds(played.end_frame, frames_per_second);
 }
 

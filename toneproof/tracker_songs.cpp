@@ -260,7 +260,7 @@ int split_for_loop(tracker_song& played, int entry, int index)
 {
     refuse(exit_refused, module_path, 0,
            "song " + std::to_string(song_number) + " plays more than " + std::to_string(most_rows_in_entry) +
-               " rows at position " + place_number(position) + " without leaving it, more than a block may hold");
+               " rows at position " + hex_number(position) + " without leaving it, more than a block may hold");
 }
 
 tracker_song play_song_from(int song_number, int first_position, int frames_per_second, tracker_songs& found,
@@ -317,10 +317,10 @@ bool any_row_played(const tracker_songs& found, int position)
 
 }  // namespace
 
-std::string place_number(int value)
+std::string hex_number(long long value)
 {
-    char text[16];
-    std::snprintf(text, sizeof text, "$%02X", static_cast<unsigned>(value));
+    char text[32];
+    std::snprintf(text, sizeof text, "$%02llX", value);
     return text;
 }
 

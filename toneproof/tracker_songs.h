@@ -57,9 +57,10 @@ struct tracker_songs {
     bool played[position_count][row_count];  // some song plays the position's row
 };
 
-// "$0E": a place's position, pattern or row as the converter's report and its
-// warnings write them, so that the place can be found there.
-std::string place_number(int value);
+// "$0E": two hexadecimal digits at least, as the music source and the
+// converter's report and warnings write numbers: a place's position, pattern
+// or row (so that the place can be found there), a row's bytes.
+std::string hex_number(long long value);
 
 // The songs of the module read, at the frame rate given. A song with an
 // entry of more than most_rows_in_entry rows is refused (status 2), naming
